@@ -1,0 +1,33 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install missing Debian packages first (apt-get, through sudo when not root).
+
+PRESET ?= dev
+BUILD_DIR := build/$(PRESET)
+
+.PHONY: all deps build run test bench screenshots format clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@scripts/run.sh $(BUILD_DIR)
+
+test: build
+	@scripts/run-tests.sh $(BUILD_DIR)
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	@scripts/run-bench.sh build/release
+
+format:
+	@cmake --build --preset $(PRESET) --target format
+
+clean:
+	rm -rf build
