@@ -102,7 +102,7 @@ std::string FormatNumber(Extended value)
         while (i >= 0 && digits[static_cast<size_t>(i)] == '9')
             digits[static_cast<size_t>(i--)] = '0';
         if (i < 0) {
-            digits = "1";
+            digits.assign(1, '1'); // not = "1": GCC 12 -O3 reports a false -Wrestrict
             ++exponent;
         } else {
             ++digits[static_cast<size_t>(i)];

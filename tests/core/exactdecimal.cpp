@@ -1,0 +1,363 @@
+#include "exactdecimal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace velmora::test
+{
+
+namespace
+{
+
+// Little-endian base 2^32, no leading zero words; zero is empty.
+class BigUint
+{
+public:
+    BigUint() = default;
+    explicit BigUint(std::uint64_t v)
+    {
+        while (v != 0) {
+            words_.push_back(static_cast<std::uint32_t>(v));
+            v >>= 32;
+        }
+    }
+
+    bool isZero() const { return words_.empty(); }
+
+    void mulSmall(std::uint32_t m)
+    {
+        std::uint64_t carry = 0;
+        for (auto& w : words_) {
+            const std::uint64_t t = static_cast<std::uint64_t>(w) * m + carry;
+            w = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        if (carry != 0)
+            words_.push_back(static_cast<std::uint32_t>(carry));
+        trim();
+    }
+
+    void addSmall(std::uint32_t a)
+    {
+        std::uint64_t carry = a;
+        for (size_t i = 0; carry != 0; ++i) {
+            if (i == words_.size())
+                words_.push_back(0);
+            const std::uint64_t t = static_cast<std::uint64_t>(words_[i]) + carry;
+            words_[i] = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+    }
+
+    void add(const BigUint& other)
+    {
+        if (words_.size() < other.words_.size())
+            words_.resize(other.words_.size(), 0);
+        std::uint64_t carry = 0;
+        for (size_t i = 0; i < words_.size(); ++i) {
+            const std::uint64_t t = static_cast<std::uint64_t>(words_[i]) +
+                                    (i < other.words_.size() ? other.words_[i] : 0) + carry;
+            words_[i] = static_cast<std::uint32_t>(t);
+            carry = t >> 32;
+        }
+        if (carry != 0)
+            words_.push_back(static_cast<std::uint32_t>(carry));
+    }
+
+    void shiftLeft(int bits)
+    {
+        if (isZero() || bits == 0)
+            return;
+        const auto wordShift = static_cast<size_t>(bits / 32);
+        const int bitShift = bits % 32;
+        words_.insert(words_.begin(), wordShift, 0);
+        if (bitShift != 0) {
+            std::uint32_t carry = 0;
+            for (size_t i = wordShift; i < words_.size(); ++i) {
+                const std::uint32_t w = words_[i];
+                words_[i] = (w << bitShift) | carry;
+                carry = w >> (32 - bitShift);
+            }
+            if (carry != 0)
+                words_.push_back(carry);
+        }
+    }
+
+    void mulPow10(int n)
+    {
+        for (; n >= 9; n -= 9)
+            mulSmall(1000000000u);
+        for (; n > 0; --n)
+            mulSmall(10u);
+    }
+
+    void mulPow5(int n)
+    {
+        for (; n >= 13; n -= 13)
+            mulSmall(1220703125u); // 5^13
+        for (; n > 0; --n)
+            mulSmall(5u);
+    }
+
+    std::string toDecimal() const
+    {
+        if (isZero())
+            return "0";
+        std::vector<std::uint32_t> w = words_;
+        std::string out;
+        while (!w.empty()) {
+            std::uint64_t rem = 0;
+            for (size_t i = w.size(); i-- > 0;) {
+                const std::uint64_t cur = (rem << 32) | w[i];
+                w[i] = static_cast<std::uint32_t>(cur / 1000000000u);
+                rem = cur % 1000000000u;
+            }
+            while (!w.empty() && w.back() == 0)
+                w.pop_back();
+            for (int k = 0; k < 9; ++k) {
+                out += static_cast<char>('0' + rem % 10);
+                rem /= 10;
+            }
+        }
+        while (out.size() > 1 && out.back() == '0')
+            out.pop_back();
+        std::reverse(out.begin(), out.end());
+        return out;
+    }
+
+    static BigUint fromDecimal(const std::string& digits)
+    {
+        BigUint b;
+        for (char c : digits) {
+            b.mulSmall(10u);
+            b.addSmall(static_cast<std::uint32_t>(c - '0'));
+        }
+        return b;
+    }
+
+    friend int compare(const BigUint& a, const BigUint& b)
+    {
+        if (a.words_.size() != b.words_.size())
+            return a.words_.size() < b.words_.size() ? -1 : 1;
+        for (size_t i = a.words_.size(); i-- > 0;) {
+            if (a.words_[i] != b.words_[i])
+                return a.words_[i] < b.words_[i] ? -1 : 1;
+        }
+        return 0;
+    }
+
+private:
+    void trim()
+    {
+        while (!words_.empty() && words_.back() == 0)
+            words_.pop_back();
+    }
+
+    std::vector<std::uint32_t> words_;
+};
+
+// |value| = mantissa * 2^exponent, exactly.
+struct Binary {
+    BigUint mantissa;
+    int exponent = 0;
+};
+
+Binary ToBinary(Extended value)
+{
+    value = std::fabs(value);
+    if (value == 0)
+        return {};
+    int e = 0;
+    const Extended fraction = std::frexp(value, &e);
+    auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    int q = e - 64;
+    while ((m & 1u) == 0) {
+        m >>= 1;
+        ++q;
+    }
+    return {BigUint(m), q};
+}
+
+Binary Midpoint(const Binary& a, const Binary& b)
+{
+    const int common = std::min(a.exponent, b.exponent);
+    BigUint sum = a.mantissa;
+    sum.shiftLeft(a.exponent - common);
+    BigUint other = b.mantissa;
+    other.shiftLeft(b.exponent - common);
+    sum.add(other);
+    return {sum, common - 1};
+}
+
+// Sign of n * 10^p - m * 2^q.
+int CompareDecimalBinary(BigUint n, int p, const Binary& binary)
+{
+    BigUint m = binary.mantissa;
+    if (p >= 0)
+        n.mulPow10(p);
+    else
+        m.mulPow10(-p);
+    if (binary.exponent >= 0)
+        m.shiftLeft(binary.exponent);
+    else
+        n.shiftLeft(-binary.exponent);
+    return compare(n, m);
+}
+
+// Whether value's significand is even in units of its own spacing.
+bool HasEvenSignificand(Extended value)
+{
+    if (value == 0)
+        return true;
+    int e = 0;
+    const Extended fraction = std::frexp(value, &e);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const int unit = std::max(e - 64, LDBL_MIN_EXP - 64); // subnormals share one spacing
+    const int shift = unit - (e - 64);
+    return shift >= 64 || ((m >> shift) & 1u) == 0;
+}
+
+bool IsCorrectlyRounded(Extended value, const BigUint& n, int p)
+{
+    value = std::fabs(value);
+    if (std::isinf(value) || std::isnan(value))
+        return false;
+    if (n.isZero())
+        return value == 0;
+    const Extended below = std::nextafter(value, static_cast<Extended>(0));
+    const Extended above = std::nextafter(value, std::numeric_limits<Extended>::infinity());
+    const Binary self = ToBinary(value);
+    const Binary low = value == 0 ? Binary{} : Midpoint(ToBinary(below), self);
+    Binary high;
+    if (std::isinf(above)) {
+        // Past the largest value: the overflow threshold is half a spacing up.
+        const Binary spacing = ToBinary(value - below);
+        BigUint twice = self.mantissa;
+        twice.shiftLeft(self.exponent - spacing.exponent + 1);
+        twice.add(spacing.mantissa);
+        high = Binary{twice, spacing.exponent - 1};
+    } else {
+        high = Midpoint(self, ToBinary(above));
+    }
+    const bool even = HasEvenSignificand(value);
+    const int vsLow = value == 0 ? 1 : CompareDecimalBinary(n, p, low);
+    const int vsHigh = CompareDecimalBinary(n, p, high);
+    if (vsLow > 0 && vsHigh < 0)
+        return true;
+    return even && ((vsLow == 0 && vsHigh < 0) || vsHigh == 0);
+}
+
+// Adds one unit in the last digit; a carry out of the first digit leaves "1".
+void Increment(std::string& digits, int& exponent)
+{
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9')
+        digits[--i] = '0';
+    if (i == 0) {
+        digits.assign(1, '1');
+        ++exponent;
+    } else {
+        ++digits[i - 1];
+    }
+}
+
+void StripTrailingZeros(std::string& digits)
+{
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+}
+
+} // namespace
+
+Decimal ExactDecimal(Extended value)
+{
+    const Binary b = ToBinary(value);
+    if (b.mantissa.isZero())
+        return {};
+    BigUint n = b.mantissa;
+    int scale = 0; // value = n * 10^scale
+    if (b.exponent >= 0) {
+        n.shiftLeft(b.exponent);
+    } else {
+        n.mulPow5(-b.exponent);
+        scale = b.exponent;
+    }
+    Decimal d{n.toDecimal(), 0};
+    d.exponent = static_cast<int>(d.digits.size()) + scale;
+    StripTrailingZeros(d.digits);
+    return d;
+}
+
+Decimal ShownDigits(Extended value)
+{
+    Decimal d = ExactDecimal(value);
+    if (d.digits.size() > 18) {
+        const char next = d.digits[18];
+        const bool more = d.digits.size() > 19; // no trailing zeros: something non-zero follows
+        const bool odd = (d.digits[17] - '0') % 2 == 1;
+        const bool up = next > '5' || (next == '5' && (more || odd));
+        d.digits.resize(18);
+        if (up)
+            Increment(d.digits, d.exponent);
+        StripTrailingZeros(d.digits);
+    }
+    if (d.digits.size() > 15) {
+        const bool up = d.digits[15] >= '5';
+        d.digits.resize(15);
+        if (up)
+            Increment(d.digits, d.exponent);
+        StripTrailingZeros(d.digits);
+    }
+    return d;
+}
+
+std::string ReferenceText(Extended value, char separator)
+{
+    if (value == 0)
+        return "0";
+    const Decimal d = ShownDigits(value);
+    const int count = static_cast<int>(d.digits.size());
+    std::string out = std::signbit(value) ? "-" : "";
+    if (d.exponent >= -3 && d.exponent <= 15) {
+        if (d.exponent >= 1) {
+            for (int i = 0; i < d.exponent; ++i)
+                out += i < count ? d.digits[static_cast<size_t>(i)] : '0';
+            if (count > d.exponent) {
+                out += separator;
+                out.append(d.digits, static_cast<size_t>(d.exponent));
+            }
+        } else {
+            out += '0';
+            out += separator;
+            out.append(static_cast<size_t>(-d.exponent), '0');
+            out += d.digits;
+        }
+    } else {
+        out += d.digits[0];
+        if (count > 1) {
+            out += separator;
+            out.append(d.digits, 1);
+        }
+        out += 'E';
+        const int e = d.exponent - 1;
+        if (e < 0)
+            out += '-';
+        out += std::to_string(std::abs(e));
+    }
+    return out;
+}
+
+bool IsCorrectlyRounded(Extended value, std::uint64_t mantissa, int power)
+{
+    return IsCorrectlyRounded(value, BigUint(mantissa), power);
+}
+
+bool IsCorrectlyRounded(Extended value, const Decimal& decimal)
+{
+    return IsCorrectlyRounded(value, BigUint::fromDecimal(decimal.digits),
+                              decimal.exponent - static_cast<int>(decimal.digits.size()));
+}
+
+} // namespace velmora::test
