@@ -1,0 +1,136 @@
+#include "reportcommands.h"
+
+#include "errors.h"
+#include "reportfile.h"
+#include "reportprint.h"
+#include "reporttext.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace velmora
+{
+
+namespace
+{
+
+// Qt's print dialog offers page ranges and odd/even pages on CUPS even
+// without the page-range option (the service would pick the pages); only
+// the whole document may be printed. The dialog re-enables them whenever it
+// is shown, hence an event filter that runs after that.
+class WholeDocumentOnly : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            for (const char* name :
+                 {"printRange", "pagesRadioButton", "printCurrentPage", "printSelection", "from",
+                  "to", "pagesLineEdit", "pageSetCombo"}) {
+                if (auto* widget = watched->findChild<QWidget*>(QString::fromLatin1(name)))
+                    widget->setEnabled(false);
+            }
+            if (auto* all = watched->findChild<QAbstractButton*>(QStringLiteral("printAll")))
+                all->setChecked(true);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+ReportCommands::ReportCommands(const ResultSheet& sheet, QWidget* parent)
+    : sheet_(sheet), parent_(parent), SaveDialog1(new QFileDialog(parent))
+{
+    // Qt's own dialog, not the desktop's: only it honours every setting
+    // below (no overwrite question, no suffix added) on every platform.
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setSizeGripEnabled(true);
+    SaveDialog1->selectFile(QString::fromLatin1(kReportFileName));
+}
+
+ReportCommands::~ReportCommands()
+{
+    // The parent may already have deleted them; QPointer knows.
+    delete SaveDialog1;
+    delete PrintDialog1;
+}
+
+QFileDialog* ReportCommands::saveDialog() const
+{
+    return SaveDialog1;
+}
+
+QPrintDialog* ReportCommands::printDialog() const
+{
+    return PrintDialog1;
+}
+
+void ReportCommands::ComposeAfresh()
+{
+    // Composed at every command, not once per run: a report saved after a
+    // new calculation must hold that calculation's results.
+    Memo1 = ComposeReport(sheet_);
+    ReportPending = false;
+}
+
+void ReportCommands::SaveReport()
+{
+    ComposeAfresh();
+    if (!savePath_.isEmpty())
+        SaveDialog1->selectFile(savePath_);
+    if (SaveDialog1->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = SaveDialog1->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    savePath_ = QFileInfo(chosen.constFirst()).absoluteFilePath();
+    WriteReportFile(savePath_, EncodeWindows1252Lines(Memo1));
+}
+
+void ReportCommands::PrintReport()
+{
+    ComposeAfresh();
+    if (!printer_) {
+        const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+        // Without this check a QPrinter falls back to writing a PDF file.
+        if (defaultPrinter.isNull())
+            throw EPrinter("There is no default printer currently selected");
+        printer_ = std::make_unique<QPrinter>(defaultPrinter, QPrinter::HighResolution);
+        PrintDialog1 = new QPrintDialog(printer_.get(), parent_);
+        // The whole document only; no print to file.
+        PrintDialog1->setOptions(QAbstractPrintDialog::PrintCollateCopies |
+                                 QAbstractPrintDialog::PrintShowPageSize);
+        PrintDialog1->installEventFilter(new WholeDocumentOnly(PrintDialog1));
+    }
+    if (PrintDialog1->exec() != QDialog::Accepted)
+        return;
+    if (printing_)
+        throw EPrinter("Printing in progress");
+    if (printer_->outputFormat() != QPrinter::NativeFormat)
+        throw EPrinter("Printer selected is not valid");
+
+    printing_ = true;
+    // The job keeps its own lines: a save while it runs composes Memo1 anew.
+    const std::vector<std::string> lines = Memo1;
+    try {
+        PrintLines(*printer_, lines);
+    } catch (...) {
+        printing_ = false;
+        throw;
+    }
+    printing_ = false;
+}
+
+} // namespace velmora
