@@ -26,6 +26,9 @@ bench: deps
 	@cmake --build --preset release
 	@scripts/run-bench.sh build/release
 
+screenshots: build
+	@cmake --build --preset $(PRESET) --target screenshots
+
 format:
 	@cmake --build --preset $(PRESET) --target format
 

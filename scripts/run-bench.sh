@@ -23,3 +23,10 @@ for program in "${programs[@]}"; do
         --benchmark_format=console --benchmark_color=false 2>/dev/null |
         awk '$1 ~ /_median$/ { sub(/_median$/, "", $1); printf "  %-28s %10s %-3s (cpu %s %s)\n", $1, $2, $3, $4, $5 }'
 done
+
+startup=$build_dir/bench/startup/startup_bench
+if [[ -x $startup ]]; then
+    echo "== start-up: Velmora against a bare Qt window with as many widgets"
+    "$startup" "$build_dir/windows/Velmora" "$build_dir/bench/startup/bare_window" \
+        "$build_dir/bench/startup/widget_census"
+fi

@@ -1,3 +1,529 @@
 #include "Unit1.h"
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {}
+#include "Unit2.h"
+#include "Unit3.h"
+#include "application.h"
+#include "calculation.h"
+#include "reportcommands.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <array>
+#include <cstring>
+
+using velmora::kBuildingRows;
+using velmora::kGoods;
+using velmora::kTiers;
+
+namespace
+{
+
+// Geometry is in pixels at 96 dpi, positions relative to the parent control.
+constexpr QSize kClientSize{1041, 621};
+constexpr QPoint kScreenPosition{160, 110};
+
+const QString kSansFamily = QStringLiteral("MS Sans Serif");
+const QString kHeadingFamily = QStringLiteral("Comic Sans MS");
+
+struct PanelSpec {
+    const char* name;
+    QRect geometry;
+};
+// Panel1 entries, Panel2 consumption, Panel4 heading, Panel3 food chains,
+// Panel5 other chains and the command buttons.
+constexpr std::array<PanelSpec, 5> kPanels{{
+    {"Panel1", {0, 0, 281, 593}},
+    {"Panel2", {281, 0, 272, 593}},
+    {"Panel4", {553, 0, 480, 41}},
+    {"Panel3", {553, 41, 480, 129}},
+    {"Panel5", {553, 170, 480, 423}},
+}};
+
+// Artwork per tier, in kTiers order.
+constexpr std::array<const char*, velmora::kTierCount> kTierArt{"pioniere", "siedler", "buerger",
+                                                                "kaufleute", "aristokraten"};
+
+// Picture box and artwork per good, in kGoods order.
+struct GoodArt {
+    const char* image;
+    const char* art;
+};
+constexpr std::array<GoodArt, kGoods.size()> kGoodArt{{
+    {"Image2", "nahrung"},
+    {"Image3", "stoffe"},
+    {"Image1", "alkohol"},
+    {"Image5", "tabak"},
+    {"Image6", "lampenoel"},
+    {"Image4", "pralinen"},
+    {"Image8", "parfum"},
+    {"Image9", "schmuck"},
+    {"Image7", "kolonial"},
+}};
+
+// One group box per chain; its rows are the kBuildingRows with the same
+// group caption, in table order.
+struct ChainGroup {
+    const char* name;
+    bool foodPanel; // Panel3, else Panel5
+    QRect geometry;
+    const char* caption;
+    int valueColumn;
+    int valueTop; // of the first row; the caption labels start at kRowTop
+};
+constexpr int kRowTop = 20;
+constexpr int kRowPitch = 16;
+constexpr int kCaptionLeft = 20;
+constexpr std::array<ChainGroup, 10> kChainGroups{{
+    {"GroupBox1", true, {24, 40, 137, 73}, " Brot ", 114, 20},
+    {"GroupBox2", true, {184, 40, 121, 57}, " Fleisch ", 98, 20},
+    {"GroupBox3", true, {328, 40, 137, 41}, " Fisch / Fleisch", 114, 21},
+    {"GroupBox4", false, {15, 8, 113, 57}, " Stoffe ", 90, 20},
+    {"GroupBox5", false, {143, 8, 177, 57}, " Alkohol ", 146, 20},
+    {"GroupBox7", false, {335, 8, 137, 57}, " Tabak ", 114, 20},
+    {"GroupBox9", false, {335, 72, 137, 89}, " Parfüm ", 114, 20},
+    {"GroupBox8", false, {167, 88, 137, 73}, " Pralinen ", 114, 20},
+    {"GroupBox6", false, {15, 104, 121, 57}, " Lampenöl ", 98, 20},
+    {"GroupBox10", false, {15, 176, 129, 73}, " Schmuck ", 106, 20},
+}};
+
+constexpr int kRuleHyphens = 102;
+constexpr int kRuleWidth = 306;
+
+QString utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Runs f when the scope ends, also on the way out of an exception.
+template <typename F> struct OnExit {
+    F f;
+    ~OnExit() { f(); }
+};
+
+QFont headingFont()
+{
+    return QFont(kHeadingFamily, 12);
+}
+
+QLabel* addLabel(QWidget* parent, QPoint at, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* addNamedLabel(QWidget* parent, const char* name, QPoint at, const QString& text)
+{
+    QLabel* label = addLabel(parent, at, text);
+    label->setObjectName(utf8(name));
+    return label;
+}
+
+QLabel* addHeading(QWidget* parent, const char* name, QPoint at, const QString& text)
+{
+    QLabel* label = addNamedLabel(parent, name, at, text);
+    label->setFont(headingFont());
+    label->adjustSize();
+    return label;
+}
+
+// The artwork at the screen's density: the @2x file on high-density screens
+// (QPixmap does not pick it by itself). Only the file that is shown gets
+// decoded; that keeps the start quick.
+QPixmap loadArtwork(const QString& base, qreal devicePixelRatio)
+{
+    if (devicePixelRatio > 1.0) {
+        QPixmap dense(base + QStringLiteral("@2x.png"));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2.0);
+            return dense;
+        }
+    }
+    return QPixmap(base + QStringLiteral(".png"));
+}
+
+// A picture drawn at its natural size in the top-left corner of its box.
+QLabel* addPicture(QWidget* parent, const QString& name, QRect box, const QPixmap& picture,
+                   const QString& accessibleName)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(box);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setPixmap(picture);
+    label->setAccessibleName(accessibleName);
+    return label;
+}
+
+// "Bäcker:" -> "Bäcker", as a screen reader names the field beside it.
+QString withoutColon(const char* caption)
+{
+    QString text = utf8(caption);
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
+QFrame* addPanel(QWidget* parent, const PanelSpec& spec)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(utf8(spec.name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(spec.geometry);
+    return panel;
+}
+
+// Places radio items as a Windows radio group does: columns of equal width
+// from left 8, rows sharing the height below the caption.
+void arrangeRadioItems(QGroupBox* group, const QList<QAbstractButton*>& items, int columns)
+{
+    const int count = static_cast<int>(items.size());
+    const int perColumn = (count + columns - 1) / columns;
+    const int textHeight = group->fontMetrics().height();
+    const int itemWidth = (group->width() - 10) / columns;
+    const int free = group->height() - textHeight - 5;
+    const int itemHeight = free / perColumn;
+    const int top = textHeight + 1 + (free % perColumn) / 2;
+    for (int i = 0; i < count; ++i)
+        items[i]->setGeometry((i / perColumn) * itemWidth + 8, (i % perColumn) * itemHeight + top,
+                              itemWidth, itemHeight);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
+{
+    // A fixed frame with a close button only. Not a Qt::Tool window: that
+    // would drop the program from the task bar, and the window list is where
+    // the application icon belongs.
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quirrel's Velmora Rechner v1.06"));
+    setFont(QFont(kSansFamily, 8));
+    setFixedSize(kClientSize);
+    move(kScreenPosition);
+
+    createPages();
+    createTabOrder();
+    showSheet();
+    reports_ = std::make_unique<velmora::ReportCommands>(sheet_, this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setSecondaryWindows(TForm2* form2, TForm3* form3)
+{
+    form2_ = form2;
+    form3_ = form3;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    // The main window's close ends the program, also while the production
+    // chains window is shown (Qt alone would wait for its last window).
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+void TForm1::createPages()
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(rect());
+
+    // The pages in the button-face colour, as the panels and the goods'
+    // grey grounds expect, not Fusion's lighter pane.
+    auto* sheet1 = new QWidget;
+    sheet1->setObjectName(QStringLiteral("TabSheet1"));
+    sheet1->setAutoFillBackground(true);
+    auto* sheet2 = new QWidget;
+    sheet2->setObjectName(QStringLiteral("TabSheet2"));
+    sheet2->setAutoFillBackground(true);
+    PageControl1->addTab(sheet1, QStringLiteral("Rechner"));
+    PageControl1->addTab(sheet2, QStringLiteral("Steuer-Einnahmen"));
+
+    // Both pages show the same portraits: decode each once.
+    for (int k = 0; k < velmora::kTierCount; ++k)
+        tierPictures_[k] = loadArtwork(QStringLiteral(":/artwork/tiers/") + utf8(kTierArt[k]),
+                                       devicePixelRatioF());
+
+    std::array<QFrame*, kPanels.size()> panels{};
+    for (size_t i = 0; i < kPanels.size(); ++i)
+        panels[i] = addPanel(sheet1, kPanels[i]);
+
+    createEntryPanel(panels[0]);
+    createConsumptionPanel(panels[1]);
+
+    // Panel4 is the one panel with a caption.
+    auto* heading = new QLabel(QStringLiteral("Benötigte Gebäude"), panels[2]);
+    heading->setFont(headingFont());
+    heading->setAlignment(Qt::AlignCenter);
+    heading->setGeometry(panels[2]->contentsRect());
+
+    addNamedLabel(
+        panels[3], "Label13", {95, 12},
+        QStringLiteral("Zur Auswahl, man muss nur eines der 3 Produktionsketten aufbauen"));
+    createChainGroups(panels[3], panels[4]);
+    createCommandButtons(panels[4]);
+    createTaxPage(sheet2);
+    PageControl1->setCurrentIndex(0);
+}
+
+void TForm1::createEntryPanel(QWidget* panel)
+{
+    addHeading(panel, "Label1", {16, 32}, QStringLiteral("Anzahl der Häuser oder Einwohner:"));
+    addRadioGroup(panel, velmora::kPopulationModeChoice, {80, 64, 129, 65},
+                  QStringLiteral(" Auswahl "),
+                  {QStringLiteral("Häuser"), QStringLiteral("Einwohner")}, 1);
+
+    // No text names the tiers: the portraits tell which entry is which, so
+    // the entries carry the tier's name for screen readers only.
+    for (int k = 0; k < velmora::kTierCount; ++k) {
+        const auto& tier = kTiers[k];
+        addPicture(panel, QStringLiteral("Image%1").arg(10 + k), {32, 144 + 64 * k, 57, 57},
+                   tierPictures_[k], utf8(tier.name));
+        auto* entry = new QLineEdit(QString::fromStdString(sheet_.text(tier.entryField)), panel);
+        entry->setObjectName(utf8(tier.entryField));
+        entry->setGeometry(96, 160 + 64 * k, 121, 21);
+        entry->setAccessibleName(utf8(tier.name));
+        const char* field = tier.entryField;
+        connect(entry, &QLineEdit::textChanged, this,
+                [this, field](const QString& text) { sheet_.setText(field, text.toStdString()); });
+        entries_.push_back(entry);
+    }
+
+    Button1 = addButton(panel, "Button1", {80, 480, 89, 25}, QStringLiteral("Berechnen"));
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+}
+
+void TForm1::createConsumptionPanel(QWidget* panel)
+{
+    addHeading(panel, "Label2", {41, 24}, QStringLiteral("Verbrauch der Einwohner"));
+    addHeading(panel, "Label3", {19, 48}, QStringLiteral("Angaben in Tonnen pro Minuten"));
+
+    for (int k = 0; k < static_cast<int>(kGoods.size()); ++k) {
+        const auto& good = kGoods[k];
+        const int top = 104 + 56 * k;
+        addPicture(panel, utf8(kGoodArt[k].image), {32, 88 + 56 * k, 49, 49},
+                   loadArtwork(QStringLiteral(":/artwork/goods/") + utf8(kGoodArt[k].art),
+                               devicePixelRatioF()),
+                   utf8(good.caption));
+        addDisplayField(panel, good.resultField, {112, top}, utf8(good.caption));
+        addLabel(panel, {160, top}, utf8(good.caption));
+    }
+}
+
+void TForm1::createChainGroups(QWidget* foodPanel, QWidget* otherPanel)
+{
+    for (const ChainGroup& spec : kChainGroups) {
+        auto* group = new QGroupBox(utf8(spec.caption), spec.foodPanel ? foodPanel : otherPanel);
+        group->setObjectName(utf8(spec.name));
+        group->setGeometry(spec.geometry);
+        int row = 0;
+        for (const auto& building : kBuildingRows) {
+            if (std::strcmp(building.group, spec.caption) != 0)
+                continue;
+            QLabel* caption =
+                addLabel(group, {kCaptionLeft, kRowTop + kRowPitch * row}, utf8(building.caption));
+            if (building.hint) {
+                caption->setToolTip(utf8(building.hint));
+                Application::installHint(caption);
+            }
+            addDisplayField(group, building.field,
+                            {spec.valueColumn, spec.valueTop + kRowPitch * row},
+                            withoutColon(building.caption));
+            ++row;
+        }
+    }
+
+    // Colonial goods have no chain, only a note.
+    auto* colonial = new QGroupBox(QStringLiteral(" Kolonialware "), otherPanel);
+    colonial->setObjectName(QStringLiteral("GroupBox11"));
+    colonial->setGeometry(15, 264, 257, 41);
+    addNamedLabel(colonial, "Label38", {20, 20},
+                  QStringLiteral("Zukaufen bei Völker oder Piraten oder Händler"));
+}
+
+void TForm1::createCommandButtons(QWidget* panel)
+{
+    Button3 = addButton(panel, "Button3", {16, 350, 145, 25}, QStringLiteral("Produktionsketten"));
+    Button2 = addButton(panel, "Button2", {176, 350, 113, 25}, QStringLiteral("Datei speichern"));
+    Button4 = addButton(panel, "Button4", {304, 350, 113, 25}, QStringLiteral("Datei drucken"));
+    Button5 = addButton(panel, "Button5", {16, 384, 185, 25},
+                        QStringLiteral("Bedarf an Material zur Expansion"));
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+}
+
+void TForm1::createTaxPage(QWidget* page)
+{
+    QStringList levels;
+    for (const char* level : velmora::kTaxLevelNames)
+        levels << utf8(level);
+
+    for (int k = 0; k < velmora::kTierCount; ++k) {
+        const auto& tier = kTiers[k];
+        const QString name = utf8(tier.name);
+        addPicture(page, QStringLiteral("Image%1").arg(15 + k), {80, 40 + 88 * k, 57, 57},
+                   tierPictures_[k], name);
+        addRadioGroup(page, tier.taxLevelChoice, {144, 40 + 88 * k, 241, 41},
+                      QStringLiteral(" Steuerniveau "), levels, 3)
+            ->setAccessibleName(QStringLiteral("Steuerniveau der ") + name);
+        addDisplayField(page, tier.taxField, {144, 88 + 88 * k},
+                        QStringLiteral("Steuer der ") + name);
+    }
+
+    // The rule keeps its 102 hyphens and its width; the substitute font's
+    // hyphen is wider, so the letters move closer together.
+    const QString hyphens(kRuleHyphens, QLatin1Char('-'));
+    QFont ruleFont = font();
+    const qreal natural = QFontMetricsF(ruleFont).horizontalAdvance(hyphens);
+    ruleFont.setLetterSpacing(QFont::AbsoluteSpacing, (kRuleWidth - natural) / kRuleHyphens);
+    QLabel* rule = addNamedLabel(page, "Label58", {80, 456}, QString());
+    rule->setFont(ruleFont);
+    rule->setText(hyphens);
+    rule->adjustSize();
+
+    addNamedLabel(page, "Label60", {88, 472}, QStringLiteral("Gesamt:"));
+    addDisplayField(page, velmora::kTaxTotalField, {144, 472}, QStringLiteral("Gesamt"));
+
+    Button6 = addButton(page, "Button6", {168, 544, 75, 25}, QStringLiteral("Berechnen"));
+    Button6->setEnabled(false);
+    Button6->setToolTip(QStringLiteral("Zuerst Angaben zur Bevölkerung"));
+    Application::installHint(Button6);
+    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+
+    addNamedLabel(page, "Label61", {128, 576}, QStringLiteral("zuerst Angaben zur Bevölkerung"));
+}
+
+void TForm1::createTabOrder()
+{
+    // The row of tabs first, then the page's controls; a radio group is one
+    // stop (Qt's Tab only enters the checked item of an exclusive group).
+    QList<QWidget*> order{PageControl1->tabBar(), Button1};
+    for (QLineEdit* entry : entries_)
+        order << entry;
+    const auto addGroup = [&order](const QButtonGroup* group) {
+        for (QAbstractButton* item : group->buttons())
+            order << item;
+    };
+    addGroup(radioGroups_.front());
+    order << Button3 << Button2 << Button4 << Button5 << Button6;
+    for (size_t i = 1; i < radioGroups_.size(); ++i)
+        addGroup(radioGroups_[i]);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    PageControl1->tabBar()->setFocus();
+}
+
+QLabel* TForm1::addDisplayField(QWidget* parent, const char* field, QPoint at,
+                                const QString& accessibleName)
+{
+    QLabel* label = addNamedLabel(parent, field, at, QString());
+    label->setAccessibleName(accessibleName);
+    displayFields_.push_back({field, label});
+    return label;
+}
+
+QGroupBox* TForm1::addRadioGroup(QWidget* parent, const char* name, QRect geometry,
+                                 const QString& caption, const QStringList& items, int columns)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(utf8(name));
+    box->setGeometry(geometry);
+    auto* group = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* item = new QRadioButton(items[i], box);
+        group->addButton(item, i);
+    }
+    group->button(sheet_.choice(name))->setChecked(true);
+    arrangeRadioItems(box, group->buttons(), columns);
+    connect(group, &QButtonGroup::idToggled, this, [this, name](int id, bool checked) {
+        if (checked)
+            sheet_.setChoice(name, id);
+    });
+    radioGroups_.push_back(group);
+    return box;
+}
+
+QPushButton* TForm1::addButton(QWidget* parent, const char* name, QRect geometry,
+                               const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(utf8(name));
+    button->setGeometry(geometry);
+    // Enter presses the focused button (and only that: the window is no
+    // dialog, so there is no default button for Enter in an entry).
+    button->setAutoDefault(true);
+    return button;
+}
+
+void TForm1::showSheet()
+{
+    for (const DisplayField& shown : displayFields_) {
+        shown.label->setText(QString::fromStdString(sheet_.text(shown.field)));
+        shown.label->adjustSize();
+    }
+}
+
+void TForm1::Button1Click()
+{
+    Application::runCommand([this] {
+        // Fields written before a failure show their new texts in the box's
+        // background.
+        const OnExit show{[this] { showSheet(); }};
+        velmora::RunMainCalculation(sheet_);
+        Button6->setEnabled(true);
+    });
+}
+
+void TForm1::Button6Click()
+{
+    Application::runCommand([this] {
+        const OnExit show{[this] { showSheet(); }};
+        velmora::CalculateTax(sheet_);
+    });
+}
+
+void TForm1::Button2Click()
+{
+    Application::runCommand([this] { reports_->SaveReport(); });
+}
+
+void TForm1::Button4Click()
+{
+    Application::runCommand([this] { reports_->PrintReport(); });
+}
+
+void TForm1::Button3Click()
+{
+    Application::runCommand([this] {
+        if (form2_)
+            form2_->showWindow();
+    });
+}
+
+void TForm1::Button5Click()
+{
+    Application::runCommand([this] {
+        if (form3_)
+            form3_->showModal();
+    });
+}

@@ -1,8 +1,275 @@
 #include "Unit3.h"
 
-TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
-    : QWidget(parent), mainSheet_(mainSheet)
+#include "application.h"
+#include "calculation.h"
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace
 {
+
+// Laid out for an outer size of 455 x 371 with a Windows sizeable frame
+// (4 px border, 19 px caption bar); Qt sizes the client area.
+constexpr QSize kClientSize{455 - 2 * 4, 371 - 2 * 4 - 19};
+constexpr QPoint kScreenPosition{192, 114};
+
+// Positions and sizes are those of the designed layout in "MS Sans Serif"
+// 8 pt. They are minimums: where the font at hand measures wider, a control
+// grows to show its text whole and its neighbours make room.
+
+// Check boxes in two columns of four, in the order of the chain table.
+constexpr int kChoicesPerColumn = 4;
+constexpr std::array<int, 2> kChoiceColumnLeft{20, 128};
+constexpr std::array<int, 2> kChoiceColumnWidth{97, 71};
+constexpr int kChoiceFirstTop = 16;
+constexpr int kChoiceColumnGap = 11;
+constexpr int kChoiceRightMargin = 2;
+constexpr int kGroupWidth = 201;
+constexpr int kButtonTextPadding = 16; // bevel and focus frame on both sides
+
+struct CountBox {
+    const char* groupBox;
+    const char* caption;
+    const char* entry;
+    int top;
+};
+
+constexpr std::array<CountBox, 2> kCountBoxes{{
+    {"GroupBox3", " Anzahl der zu besiedelnden Inseln ", velmora::kIslandsField, 136},
+    {"GroupBox2", " Anzahl der Markthäuser ", velmora::kMarketHousesField, 200},
+}};
+
+constexpr int kResultsLeft = 256;
+constexpr int kResultsMinGap = 16;
+
+// Row k of the results, in the order of kMaterialFields.
+constexpr std::array<const char*, 4> kMaterialIcons{
+    ":/artwork/materials/holz.bmp",
+    ":/artwork/materials/werkzeug.bmp",
+    ":/artwork/materials/ziegel.bmp",
+    ":/artwork/materials/marmor.bmp",
+};
+
+std::string sheetName(const QObject* control)
+{
+    return control->objectName().toStdString();
 }
 
-void TForm3::showModal() {}
+} // namespace
+
+TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
+    : QWidget(parent, Qt::Window), mainSheet_(mainSheet)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Angabe zum benötigten Material bei Expansion"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    // The controls keep their places; a window made smaller scrolls.
+    auto* client = new QWidget(this); // inherits the window's font before the measuring
+    createChoices(client);
+    createCounts(client);
+    fitGroupBoxes(client);
+    createCommand(client);
+    createResults(client);
+    createTabOrder();
+
+    QRect extent;
+    for (const QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        extent |= child->geometry();
+    client->setFixedSize(extent.right() + 1, extent.bottom() + 1);
+
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(client);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint); // the user may shrink it freely
+    layout->addWidget(area);
+
+    resize(kClientSize.expandedTo(client->size()));
+    move(kScreenPosition);
+}
+
+void TForm3::createChoices(QWidget* client)
+{
+    auto* box = new QGroupBox(QStringLiteral(" Auswahl "), client);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    std::array<int, 2> columnWidth = kChoiceColumnWidth;
+    for (std::size_t i = 0; i < velmora::kChainCosts.size(); ++i) {
+        const auto& chain = velmora::kChainCosts[i];
+        auto* check = new QCheckBox(QString::fromUtf8(chain.caption), box);
+        check->setObjectName(QString::fromUtf8(chain.checkBox));
+        check->setChecked(sheet_.choice(chain.checkBox) != 0);
+        auto& width = columnWidth[i / kChoicesPerColumn];
+        width = std::max(width, check->sizeHint().width());
+        choices_.push_back(check);
+    }
+    // The second column moves right only when the first one had to grow.
+    const int secondLeft =
+        std::max(kChoiceColumnLeft[1], kChoiceColumnLeft[0] + columnWidth[0] + kChoiceColumnGap);
+    const std::array<int, 2> columnLeft{kChoiceColumnLeft[0], secondLeft};
+    // A style that draws the caption above the frame line (Fusion) starts the
+    // frame lower than a Windows group box; keep the first row off that line.
+    const int firstTop = std::max(kChoiceFirstTop, box->contentsRect().top());
+    for (std::size_t i = 0; i < choices_.size(); ++i) {
+        const auto column = i / kChoicesPerColumn;
+        const int row = static_cast<int>(i % kChoicesPerColumn);
+        choices_[i]->setGeometry(columnLeft[column], firstTop + 24 * row, columnWidth[column], 17);
+    }
+    box->setGeometry(8, 16, std::max(kGroupWidth, secondLeft + columnWidth[1] + kChoiceRightMargin),
+                     113);
+}
+
+void TForm3::createCounts(QWidget* client)
+{
+    for (const CountBox& count : kCountBoxes) {
+        auto* box = new QGroupBox(QString::fromUtf8(count.caption), client);
+        box->setObjectName(QString::fromUtf8(count.groupBox));
+        box->setGeometry(8, count.top, kGroupWidth, 57);
+        auto* entry = new QLineEdit(QString::fromStdString(sheet_.text(count.entry)), box);
+        entry->setObjectName(QString::fromUtf8(count.entry));
+        entry->setGeometry(40, 24, 121, 21);
+        // The entries take any text; the calculation judges it.
+        entry->setMaxLength(std::numeric_limits<int>::max());
+        entries_.push_back(entry);
+    }
+}
+
+void TForm3::fitGroupBoxes(QWidget* client)
+{
+    // The three boxes form one column of equal width, wide enough for the
+    // widest caption or row of check boxes in the font at hand.
+    const auto boxes = client->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    int width = kGroupWidth;
+    for (const QGroupBox* box : boxes)
+        width = std::max({width, box->width(), box->minimumSizeHint().width()});
+    for (QGroupBox* box : boxes)
+        box->resize(width, box->height());
+}
+
+void TForm3::createCommand(QWidget* client)
+{
+    Button1 = new QPushButton(QStringLiteral("Berechnen"), client);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    const int textWidth = Button1->fontMetrics().horizontalAdvance(Button1->text());
+    Button1->setGeometry(64, 272, std::max(75, textWidth + kButtonTextPadding), 25);
+    // Outside a dialog this only makes Enter press the button while it has
+    // the focus; there is no default button.
+    Button1->setAutoDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+}
+
+void TForm3::createResults(QWidget* client)
+{
+    // The rows stand right of the group boxes; they move only when the boxes
+    // had to grow into them.
+    int boxesRight = 0;
+    for (const QGroupBox* box : client->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        boxesRight = std::max(boxesRight, box->geometry().right());
+    const int shift = std::max(0, boxesRight + kResultsMinGap - kResultsLeft);
+
+    for (std::size_t k = 0; k < velmora::kMaterialFields.size(); ++k) {
+        const int left = kResultsLeft + shift;
+        const int top = 56 * static_cast<int>(k);
+
+        auto* image = new QLabel(client);
+        image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
+        image->setGeometry(left, 24 + top, 49, 49);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        image->setPixmap(QPixmap(QString::fromUtf8(kMaterialIcons[k])));
+
+        auto* result = new QLabel(client);
+        result->setObjectName(QString::fromUtf8(velmora::kMaterialFields[k]));
+        result->move(left + 64, 40 + top);
+        results_.push_back(result);
+
+        auto* caption = new QLabel(QString::fromUtf8(velmora::kMaterialCaptions[k]), client);
+        caption->move(left + 104, 40 + top);
+        caption->adjustSize();
+    }
+    showResults();
+}
+
+void TForm3::createTabOrder()
+{
+    // The lower entry (market houses) comes before the islands entry.
+    QWidget* previous = nullptr;
+    auto chain = [&previous](QWidget* next) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QCheckBox* check : choices_)
+        chain(check);
+    chain(Button1);
+    chain(findChild<QLineEdit*>(QString::fromUtf8(velmora::kMarketHousesField)));
+    chain(findChild<QLineEdit*>(QString::fromUtf8(velmora::kIslandsField)));
+}
+
+void TForm3::readInputs()
+{
+    for (const QCheckBox* check : choices_)
+        sheet_.setChoice(sheetName(check), check->isChecked() ? 1 : 0);
+    for (const QLineEdit* entry : entries_)
+        sheet_.setText(sheetName(entry), entry->text().toStdString());
+}
+
+void TForm3::showResults()
+{
+    for (QLabel* result : results_) {
+        result->setText(QString::fromStdString(sheet_.text(sheetName(result))));
+        result->adjustSize();
+    }
+}
+
+void TForm3::Button1Click()
+{
+    Application::runCommand([this] {
+        readInputs();
+        velmora::CalculateMaterials(mainSheet_, sheet_);
+        showResults();
+    });
+}
+
+void TForm3::showModal()
+{
+    if (modalLoop_) {
+        raise();
+        activateWindow();
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec();
+    modalLoop_ = nullptr;
+}
+
+void TForm3::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // However the window was closed or hidden, the modal showing ends; a
+    // spontaneous hide is only the window system minimising it.
+    if (modalLoop_ && !event->spontaneous())
+        modalLoop_->quit();
+}

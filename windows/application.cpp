@@ -4,21 +4,160 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolTip>
+#include <qdrawutil.h>
+
+namespace
+{
+
+// Fusion everywhere, so the look does not depend on the desktop. Two things
+// differ: the tooltip timing, and group boxes, whose caption sits on the
+// frame line as the layout expects (rows start 20 px below the box's top;
+// the blanks around a caption keep the line off its text). The common
+// style's group box does that, with Fusion's frame and colours.
+class VelmoraStyle : public QProxyStyle
+{
+public:
+    VelmoraStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override
+    {
+        if (control == CC_GroupBox)
+            QCommonStyle::drawComplexControl(control, option, painter, widget);
+        else
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        // Fusion's own group box frame leaves room for a caption above it.
+        if (element == PE_FrameGroupBox)
+            qDrawShadeRect(painter, option->rect, option->palette, true, 1, 0);
+        else
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override
+    {
+        // Close to Windows' gap between a radio button and its text: three
+        // items share 241 px on the tax page, and "dunkelgrün" needs all of
+        // its 77 px with Fusion's default 6.
+        if (metric == PM_RadioButtonLabelSpacing)
+            return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                         SubControl subControl, const QWidget* widget) const override
+    {
+        if (control == CC_GroupBox)
+            return QCommonStyle::subControlRect(control, option, subControl, widget);
+        return QProxyStyle::subControlRect(control, option, subControl, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        switch (hint) {
+        case SH_ToolTip_WakeUpDelay:
+            return Application::kHintWakeUpMs;
+        case SH_ToolTip_FallAsleepDelay:
+            // While this runs after a tip was shown, the next one comes at once.
+            return Application::kHintDisplayMs;
+        case SH_GroupBox_TextLabelVerticalAlignment:
+            return Qt::AlignVCenter;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, returnData);
+        }
+    }
+};
+
+// Shows a widget's toolTip() for kHintDisplayMs instead of Qt's
+// length-dependent time. Qt hands the ToolTip event to disabled widgets as
+// well, so a disabled button keeps its hint.
+class HintFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->toolTip().isEmpty())
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(),
+                           Application::kHintDisplayMs);
+        return true;
+    }
+};
+
+HintFilter* hintFilter()
+{
+    static QPointer<HintFilter> filter;
+    if (!filter)
+        filter = new HintFilter(qApp);
+    return filter;
+}
+
+void registerFontSubstitutes()
+{
+    // The layout is given for these families. Where they are missing, use the
+    // metric-compatible fonts that Debian ships (fonts-liberation2,
+    // fonts-comic-neue); Qt only substitutes when the family itself is absent.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
+    QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+}
+
+// The sizes a window manager takes from the window; launchers and docks find
+// the larger ones through the desktop file's hicolor icon. Every size given
+// here is decoded and sent to the X server at start.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/artwork/app/velmora-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    setStyle(new VelmoraStyle);
+    setPalette(style()->standardPalette());
+    registerFontSubstitutes();
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setWindowIcon(applicationIcon());
+    setDesktopFileName(QStringLiteral("velmora"));
     updateDecimalSeparator();
 }
 
 QString Application::title()
 {
     QString name = QFileInfo(applicationFilePath()).fileName();
-    if (name.isEmpty() && arguments().size() > 0)
+    if (name.isEmpty() && !arguments().isEmpty())
         name = QFileInfo(arguments().constFirst()).fileName();
-    name = name.section(QLatin1Char('.'), 0, 0);
+    return titleFromFileName(name);
+}
+
+QString Application::titleFromFileName(const QString& fileName)
+{
+    const QString name = fileName.section(QLatin1Char('.'), 0, 0);
     if (name.isEmpty())
         return name;
     return name.left(1) + name.mid(1).toLower();
@@ -46,6 +185,11 @@ void Application::updateDecimalSeparator()
 {
     const QString point = QLocale::system().decimalPoint();
     velmora::SetDecimalSeparator(static_cast<char32_t>(point.toUcs4().value(0, '.')));
+}
+
+void Application::installHint(QWidget* widget)
+{
+    widget->installEventFilter(hintFilter());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

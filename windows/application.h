@@ -6,17 +6,26 @@
 #include <exception>
 #include <utility>
 
-// The application object: reads the decimal separator from the system locale
-// (at start and on every locale change) and is the one place where a failed
-// command is shown to the user.
-class Application : public QApplication {
+// The application object. It fixes the look that the window geometry was
+// drawn for (Fusion style, the named fonts or their metric-compatible
+// substitutes, the hint timing), keeps the core's decimal separator in step
+// with the system locale and is the one place where a failed command is
+// shown to the user.
+class Application : public QApplication
+{
     Q_OBJECT
 public:
     Application(int& argc, char** argv);
 
+    // Tooltips: shown after the pointer rested this long, hidden after
+    // kHintDisplayMs; while one is shown the next appears at once.
+    static constexpr int kHintWakeUpMs = 500;
+    static constexpr int kHintDisplayMs = 2500;
+
     // The program file's name up to its first dot, first character kept,
     // every further letter in lower case ("VELMORA.EXE" -> "Velmora").
     static QString title();
+    static QString titleFromFileName(const QString& fileName);
     // A message as the error box shows it: a "." is added when the last
     // character sorts after ".".
     static QString boxText(const QString& message);
@@ -40,6 +49,11 @@ public:
     // Reads the first character of the system locale's decimal point into
     // the core; "." when it cannot be read.
     static void updateDecimalSeparator();
+
+    // Makes `widget` show its toolTip() with the timing above (Qt's own
+    // tooltips stay up for seconds per character). Works for disabled
+    // widgets too.
+    static void installHint(QWidget* widget);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

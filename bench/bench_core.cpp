@@ -1,0 +1,109 @@
+// Timings of the calculation core: the four number-text conversions on the
+// texts a calculation writes and reads, and the three commands on the
+// 12/7/5/3/1-houses example. The whole main calculation should stay well
+// under 50 µs.
+
+#include "calculation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+
+namespace
+{
+
+using namespace velmora;
+
+template <typename T, size_t N> const T& Cycle(const std::array<T, N>& items, size_t& i)
+{
+    const T& item = items[i];
+    i = (i + 1) % N;
+    return item;
+}
+
+void BM_FormatNumber(benchmark::State& state)
+{
+    SetDecimalSeparator(U',');
+    const std::array<Extended, 6> values{3.336L,        1.0L / 3,  0.1885L,
+                                         17179869.176L, 9.999e-5L, 1e20L};
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FormatNumber(Cycle(values, i)));
+}
+BENCHMARK(BM_FormatNumber);
+
+void BM_ParseNumber(benchmark::State& state)
+{
+    SetDecimalSeparator(U',');
+    const std::array<std::string, 6> texts{"3,336",        "0,333333333333333", "0,1885",
+                                           "17179869,176", "9,999E-5",          "  -0,000725E+3 "};
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseNumber(Cycle(texts, i)));
+}
+BENCHMARK(BM_ParseNumber);
+
+void BM_ParseInteger(benchmark::State& state)
+{
+    SetDecimalSeparator(U',');
+    const std::array<std::string, 4> texts{"96", "2147483647", "  -$10", "0x7FFFFFFF"};
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseInteger(Cycle(texts, i)));
+}
+BENCHMARK(BM_ParseInteger);
+
+ResultSheet HousesExample()
+{
+    ResultSheet sheet;
+    sheet.setChoice(kPopulationModeChoice, 0);
+    const std::array<const char*, kTierCount> houses{"12", "7", "5", "3", "1"};
+    for (size_t k = 0; k < kTiers.size(); ++k)
+        sheet.setText(kTiers[k].entryField, houses[k]);
+    return sheet;
+}
+
+void BM_RunMainCalculation(benchmark::State& state)
+{
+    SetDecimalSeparator(U',');
+    ResultSheet sheet = HousesExample();
+    for (auto _ : state) {
+        RunMainCalculation(sheet);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RunMainCalculation)->Unit(benchmark::kMicrosecond);
+
+void BM_CalculateTax(benchmark::State& state)
+{
+    SetDecimalSeparator(U',');
+    ResultSheet sheet = HousesExample();
+    RunMainCalculation(sheet);
+    for (const auto& tier : kTiers)
+        sheet.setChoice(tier.taxLevelChoice, 1);
+    for (auto _ : state) {
+        CalculateTax(sheet);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CalculateTax)->Unit(benchmark::kMicrosecond);
+
+void BM_CalculateMaterials(benchmark::State& state)
+{
+    SetDecimalSeparator(U',');
+    ResultSheet sheet = HousesExample();
+    RunMainCalculation(sheet);
+    ExpansionSheet expansion;
+    for (const auto& chain : kChainCosts)
+        expansion.setChoice(chain.checkBox, 1);
+    for (auto _ : state) {
+        CalculateMaterials(sheet, expansion);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CalculateMaterials)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

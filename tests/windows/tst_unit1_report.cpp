@@ -1,0 +1,129 @@
+// "Datei speichern" and "Datei drucken" as the player reaches them: the
+// buttons of the main window, their dialogs and the error box. The report's
+// own rules (bytes, pagination, the real print queue) are tested in
+// tests/report; here only the wiring. Runs without a print scheduler.
+
+#include "Unit1.h"
+#include "application.h"
+#include "calculation.h"
+#include "reportcommands.h"
+#include "reporttext.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace
+{
+
+// Calls answer with the first modal widget that opens, from the event loop.
+void AnswerNextModal(std::function<void(QWidget*)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+class TestMainWindowReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        velmora::SetDecimalSeparator(U',');
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void saveWritesTheCurrentResults()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("bericht.txt"));
+
+        const char* houses[] = {"12", "7", "5", "3", "1"};
+        for (int k = 0; k < 5; ++k) {
+            auto* entry = form->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k + 1));
+            QVERIFY(entry);
+            entry->setText(QString::fromLatin1(houses[k]));
+        }
+        form->Button1->click();
+
+        QString dialogClass;
+        AnswerNextModal([&](QWidget* modal) {
+            dialogClass = QString::fromLatin1(modal->metaObject()->className());
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        form->Button2->click();
+
+        QCOMPARE(dialogClass, QStringLiteral("QFileDialog"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const std::string expected =
+            velmora::EncodeWindows1252Lines(velmora::ComposeReport(form->sheet()));
+        QCOMPARE(bytes, QByteArray::fromStdString(expected));
+        QVERIFY(bytes.contains("\r\nPioniere:     96\r\n"));
+        QVERIFY(bytes.contains("\r\nNahrung:      3,336\r\n"));
+    }
+
+    void printWithoutPrinterShowsTheBoxAndNoDialog()
+    {
+        QStringList seen;
+        QString boxText;
+        AnswerNextModal([&](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxText = box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                modal->close();
+            }
+        });
+        form->Button4->click();
+
+        QCOMPARE(seen, QStringList{QStringLiteral("QMessageBox")});
+        QCOMPARE(boxText, QStringLiteral("There is no default printer currently selected."));
+        QVERIFY(!form->reportCommands().reportPending());
+        QCOMPARE(form->reportCommands().memo1().size(), size_t{51});
+        QVERIFY(form->isEnabled());
+    }
+
+private:
+    std::unique_ptr<TForm1> form;
+};
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestMainWindowReport test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_unit1_report.moc"

@@ -1,0 +1,256 @@
+// The application object the program starts with: its title rule, the one
+// error box every failed command ends in, the decimal separator from the
+// system locale, and the fonts the layout was measured with.
+
+#include "application.h"
+#include "errors.h"
+#include "numbertext.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace
+{
+
+struct BoxSeen {
+    int count = 0;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> buttons;
+};
+
+// Runs `trigger` and answers every modal message box that it opens with OK.
+template <typename Trigger> BoxSeen answerBoxes(Trigger trigger)
+{
+    BoxSeen seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        ++seen.count;
+        seen.text = box->text();
+        seen.title = box->windowTitle();
+        seen.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << box->standardButton(button);
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+    });
+    poll.start();
+    trigger();
+    return seen;
+}
+
+// An object whose event handler fails, as a command that forgot runCommand.
+class Failing : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("Escaped from a handler");
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class TestStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void titleRule_data();
+    void titleRule();
+    void titleOfThisProgram();
+    void boxText_data();
+    void boxText();
+    void commandErrorShowsBox_data();
+    void commandErrorShowsBox();
+    void errorEscapingAHandlerShowsBox();
+    void decimalSeparatorAtStart();
+    void decimalSeparatorOnLocaleChange();
+    void fontsResolve_data();
+    void fontsResolve();
+};
+
+void TestStart::titleRule_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("upper case with extension") << "CALC.EXE"
+                                               << "Calc";
+    QTest::newRow("the program") << "Velmora"
+                                 << "Velmora";
+    QTest::newRow("first letter kept in lower case") << "velmora.exe"
+                                                     << "velmora";
+    QTest::newRow("up to the first dot") << "VELMORA.V1.EXE"
+                                         << "Velmora";
+    QTest::newRow("umlauts lowered") << "ÄRGER.EXE"
+                                     << "Ärger";
+    QTest::newRow("digits and underscore kept") << "TST_UNIT1"
+                                                << "Tst_unit1";
+    QTest::newRow("nothing before the dot") << ".hidden"
+                                            << "";
+}
+
+void TestStart::titleRule()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, title);
+    QCOMPARE(Application::titleFromFileName(fileName), title);
+}
+
+void TestStart::titleOfThisProgram()
+{
+    QCOMPARE(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+             QStringLiteral("tst_unit1_start"));
+    QCOMPARE(Application::title(), QStringLiteral("tst_unit1_start")); // first letter kept
+}
+
+void TestStart::boxText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets a full stop") << "'12a' is not a valid integer value"
+                                             << "'12a' is not a valid integer value.";
+    QTest::newRow("digit gets a full stop") << "Error 5"
+                                            << "Error 5.";
+    QTest::newRow("slash sorts after the dot") << "a/"
+                                               << "a/.";
+    QTest::newRow("full stop kept") << "Done."
+                                    << "Done.";
+    QTest::newRow("comma sorts before the dot") << "Done,"
+                                                << "Done,";
+    QTest::newRow("exclamation mark sorts before the dot") << "Stop!"
+                                                           << "Stop!";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestStart::boxText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(Application::boxText(message), shown);
+}
+
+void TestStart::commandErrorShowsBox_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("conversion error") << 0 << "'x' is not a valid floating point value.";
+    QTest::newRow("file error ending in a quote")
+        << 1 << "Cannot create file \"/nowhere/a.txt\""; // '"' sorts before '.'
+
+    QTest::newRow("standard library error") << 2 << "vector::at.";
+}
+
+void TestStart::commandErrorShowsBox()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    bool after = false;
+    const BoxSeen seen = answerBoxes([&] {
+        Application::runCommand([&] {
+            switch (kind) {
+            case 0:
+                throw velmora::EConvertError("'x' is not a valid floating point value");
+            case 1:
+                throw velmora::EFCreateError("Cannot create file \"/nowhere/a.txt\"");
+            default:
+                throw std::out_of_range("vector::at");
+            }
+            after = true;
+        });
+    });
+    QVERIFY(!after);
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, shown);
+    QCOMPARE(seen.title, Application::title());
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+}
+
+void TestStart::errorEscapingAHandlerShowsBox()
+{
+    Failing failing;
+    QEvent event(QEvent::User);
+    bool handled = true;
+    const BoxSeen seen =
+        answerBoxes([&] { handled = QCoreApplication::sendEvent(&failing, &event); });
+    QVERIFY(!handled);
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, QStringLiteral("Escaped from a handler."));
+    QCOMPARE(seen.title, Application::title());
+}
+
+void TestStart::decimalSeparatorAtStart()
+{
+    // Registered with CTest once under C.UTF-8 and once under de_DE.UTF-8.
+    const QLocale system = QLocale::system();
+    QCOMPARE(QString::fromStdString(velmora::DecimalSeparator()), system.decimalPoint().left(1));
+    if (system.language() == QLocale::German)
+        QCOMPARE(velmora::DecimalSeparator(), ",");
+    if (system.language() == QLocale::C)
+        QCOMPARE(velmora::DecimalSeparator(), ".");
+}
+
+void TestStart::decimalSeparatorOnLocaleChange()
+{
+    velmora::SetDecimalSeparator(U'#');
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+    QCOMPARE(QString::fromStdString(velmora::DecimalSeparator()),
+             QLocale::system().decimalPoint().left(1));
+}
+
+void TestStart::fontsResolve_data()
+{
+    // The layout's sizes were checked with these substitutes
+    // (fonts-liberation2, fonts-comic-neue).
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("resolved");
+    QTest::newRow("default") << "MS Sans Serif"
+                             << "Liberation Sans";
+    QTest::newRow("headings") << "Comic Sans MS"
+                              << "Comic Neue";
+    QTest::newRow("fixed pitch") << "Courier New"
+                                 << "Liberation Mono";
+}
+
+void TestStart::fontsResolve()
+{
+    QFETCH(QString, requested);
+    QFETCH(QString, resolved);
+    QCOMPARE(QFontInfo(QFont(requested, 8)).family(), resolved);
+    if (requested == QLatin1String("MS Sans Serif")) {
+        QCOMPARE(QApplication::font().family(), requested);
+        QCOMPARE(QApplication::font().pointSize(), 8);
+        QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 11);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestStart test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_unit1_start.moc"
