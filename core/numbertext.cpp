@@ -59,6 +59,16 @@ constexpr std::array<Extended, kMaxExactPower + 1> kPowersOfTen = [] {
     return p;
 }();
 
+// Leading blanks (character 32 only) and one optional sign; true for "-".
+bool SkipSpacesAndSign(std::string_view text, size_t& i)
+{
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return text[i++] == '-';
+    return false;
+}
+
 [[noreturn]] void InvalidFloat(std::string_view text)
 {
     throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
@@ -148,11 +158,7 @@ Extended ParseNumber(std::string_view text)
     const std::string_view separator = g_separator;
     const size_t n = text.size();
     size_t i = 0;
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    const bool negative = SkipSpacesAndSign(text, i);
 
     // Mantissa digits, collected without the separator.
     std::string digits;
@@ -235,11 +241,7 @@ std::int32_t ParseInteger(std::string_view text)
     if (n == 0)
         InvalidInteger(text);
     size_t i = 0;
-    while (i < n && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    const bool negative = SkipSpacesAndSign(text, i);
 
     bool hex = false;
     if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {

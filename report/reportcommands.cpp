@@ -48,16 +48,8 @@ protected:
 } // namespace
 
 ReportCommands::ReportCommands(const ResultSheet& sheet, QWidget* parent)
-    : sheet_(sheet), parent_(parent), SaveDialog1(new QFileDialog(parent))
+    : sheet_(sheet), parent_(parent)
 {
-    // Qt's own dialog, not the desktop's: only it honours every setting
-    // below (no overwrite question, no suffix added) on every platform.
-    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setSizeGripEnabled(true);
-    SaveDialog1->selectFile(QString::fromLatin1(kReportFileName));
 }
 
 ReportCommands::~ReportCommands()
@@ -88,6 +80,19 @@ void ReportCommands::ComposeAfresh()
 void ReportCommands::SaveReport()
 {
     ComposeAfresh();
+    // Made at the first save, not with the window: building a file dialog
+    // costs about a third of the program's start-up.
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(parent_);
+        // Qt's own dialog, not the desktop's: only it honours every setting
+        // below (no overwrite question, no suffix added) on every platform.
+        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        SaveDialog1->setSizeGripEnabled(true);
+        SaveDialog1->selectFile(QString::fromLatin1(kReportFileName));
+    }
     if (!savePath_.isEmpty())
         SaveDialog1->selectFile(savePath_);
     if (SaveDialog1->exec() != QDialog::Accepted)

@@ -48,6 +48,7 @@ public:
     bool reportPending() const { return ReportPending; }
     // The path SaveDialog1 last confirmed, empty before the first save.
     QString savePath() const { return savePath_; }
+    // Null until the first save.
     QFileDialog* saveDialog() const;
     // Both null until the first print command found a default printer.
     QPrintDialog* printDialog() const;

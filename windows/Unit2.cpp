@@ -1,9 +1,9 @@
 #include "Unit2.h"
 
+#include "fixedclient.h"
+
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QStringList>
-#include <QVBoxLayout>
 
 #include <array>
 
@@ -64,14 +64,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
     createMemo(client);
     client->setFixedSize(kMemoRect.size());
 
-    auto* area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setWidget(client);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetNoConstraint); // the user may shrink it freely
-    layout->addWidget(area);
+    SetScrollingClient(this, client);
 
     resize(kClientSize);
     move(kScreenPosition);

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "calculation.h"
+#include "fixedclient.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -11,8 +12,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -93,14 +92,7 @@ TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
         extent |= child->geometry();
     client->setFixedSize(extent.right() + 1, extent.bottom() + 1);
 
-    auto* area = new QScrollArea(this);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setWidget(client);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetNoConstraint); // the user may shrink it freely
-    layout->addWidget(area);
+    SetScrollingClient(this, client);
 
     resize(kClientSize.expandedTo(client->size()));
     move(kScreenPosition);
