@@ -35,13 +35,13 @@ constexpr QPoint kScreenPosition{160, 110};
 const QString kSansFamily = QStringLiteral("MS Sans Serif");
 const QString kHeadingFamily = QStringLiteral("Comic Sans MS");
 
-struct PanelSpec {
+struct PanelLayout {
     const char* name;
     QRect geometry;
 };
 // Panel1 entries, Panel2 consumption, Panel4 heading, Panel3 food chains,
 // Panel5 other chains and the command buttons.
-constexpr std::array<PanelSpec, 5> kPanels{{
+constexpr std::array<PanelLayout, 5> kPanels{{
     {"Panel1", {0, 0, 281, 593}},
     {"Panel2", {281, 0, 272, 593}},
     {"Panel4", {553, 0, 480, 41}},
@@ -176,13 +176,13 @@ QString withoutColon(const char* caption)
     return text;
 }
 
-QFrame* addPanel(QWidget* parent, const PanelSpec& spec)
+QFrame* addPanel(QWidget* parent, const PanelLayout& layout)
 {
     auto* panel = new QFrame(parent);
-    panel->setObjectName(utf8(spec.name));
+    panel->setObjectName(utf8(layout.name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
-    panel->setGeometry(spec.geometry);
+    panel->setGeometry(layout.geometry);
     return panel;
 }
 
@@ -330,13 +330,13 @@ void TForm1::createConsumptionPanel(QWidget* panel)
 
 void TForm1::createChainGroups(QWidget* foodPanel, QWidget* otherPanel)
 {
-    for (const ChainGroup& spec : kChainGroups) {
-        auto* group = new QGroupBox(utf8(spec.caption), spec.foodPanel ? foodPanel : otherPanel);
-        group->setObjectName(utf8(spec.name));
-        group->setGeometry(spec.geometry);
+    for (const ChainGroup& chain : kChainGroups) {
+        auto* group = new QGroupBox(utf8(chain.caption), chain.foodPanel ? foodPanel : otherPanel);
+        group->setObjectName(utf8(chain.name));
+        group->setGeometry(chain.geometry);
         int row = 0;
         for (const auto& building : kBuildingRows) {
-            if (std::strcmp(building.group, spec.caption) != 0)
+            if (std::strcmp(building.group, chain.caption) != 0)
                 continue;
             QLabel* caption =
                 addLabel(group, {kCaptionLeft, kRowTop + kRowPitch * row}, utf8(building.caption));
@@ -345,7 +345,7 @@ void TForm1::createChainGroups(QWidget* foodPanel, QWidget* otherPanel)
                 Application::installHint(caption);
             }
             addDisplayField(group, building.field,
-                            {spec.valueColumn, spec.valueTop + kRowPitch * row},
+                            {chain.valueColumn, chain.valueTop + kRowPitch * row},
                             withoutColon(building.caption));
             ++row;
         }
