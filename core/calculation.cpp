@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 
 std::int32_t CheckedAdd(std::int32_t a, std::int32_t b)
 {

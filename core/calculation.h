@@ -13,7 +13,8 @@
 #include "resultsheet.h"
 #include "tables.h"
 
-namespace velmora {
+namespace velmora
+{
 
 // Entries (houses or inhabitants) -> working and copy fields.
 void CalculatePopulation(ResultSheet& sheet);

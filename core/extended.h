@@ -2,7 +2,8 @@
 
 #include <cfloat>
 
-namespace velmora {
+namespace velmora
+{
 
 // Every floating value of the calculator is carried in the x87 80-bit format:
 // the number texts are defined on its 64-bit significand, so another width

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <limits>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 
 std::string g_separator = ".";
 
@@ -36,7 +38,10 @@ std::string EncodeUtf8(char32_t c)
     return out;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c)
 {
@@ -81,9 +86,15 @@ bool SkipSpacesAndSign(std::string_view text, size_t& i)
 
 } // namespace
 
-void SetDecimalSeparator(char32_t separator) { g_separator = EncodeUtf8(separator); }
+void SetDecimalSeparator(char32_t separator)
+{
+    g_separator = EncodeUtf8(separator);
+}
 
-const std::string& DecimalSeparator() { return g_separator; }
+const std::string& DecimalSeparator()
+{
+    return g_separator;
+}
 
 std::string FormatNumber(Extended value)
 {
@@ -151,7 +162,10 @@ std::string FormatNumber(Extended value)
     return out;
 }
 
-std::string FormatInteger(std::int32_t value) { return std::to_string(value); }
+std::string FormatInteger(std::int32_t value)
+{
+    return std::to_string(value);
+}
 
 Extended ParseNumber(std::string_view text)
 {

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace velmora {
+namespace velmora
+{
 
 // The one decimal separator that every number text is written and read with.
 // It is the only state of the number text functions; the window layer sets it

@@ -4,9 +4,11 @@
 
 #include <stdexcept>
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 template <typename Map> auto& Find(Map& map, std::string_view name, const char* kind)
 {
     const auto it = map.find(name);
@@ -26,16 +28,25 @@ void FieldSheet::setText(std::string_view field, std::string text)
     Find(texts_, field, "field") = std::move(text);
 }
 
-int FieldSheet::choice(std::string_view name) const { return Find(choices_, name, "choice"); }
+int FieldSheet::choice(std::string_view name) const
+{
+    return Find(choices_, name, "choice");
+}
 
 void FieldSheet::setChoice(std::string_view name, int index)
 {
     Find(choices_, name, "choice") = index;
 }
 
-bool FieldSheet::hasText(std::string_view field) const { return texts_.contains(field); }
+bool FieldSheet::hasText(std::string_view field) const
+{
+    return texts_.contains(field);
+}
 
-bool FieldSheet::hasChoice(std::string_view name) const { return choices_.contains(name); }
+bool FieldSheet::hasChoice(std::string_view name) const
+{
+    return choices_.contains(name);
+}
 
 std::vector<std::string> FieldSheet::textNames() const
 {
@@ -58,7 +69,10 @@ void FieldSheet::addText(std::string name, std::string initial)
     texts_.emplace(std::move(name), std::move(initial));
 }
 
-void FieldSheet::addChoice(std::string name, int initial) { choices_.emplace(std::move(name), initial); }
+void FieldSheet::addChoice(std::string name, int initial)
+{
+    choices_.emplace(std::move(name), initial);
+}
 
 ResultSheet::ResultSheet()
 {

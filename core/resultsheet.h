@@ -5,12 +5,14 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora {
+namespace velmora
+{
 
 // Named text fields plus named choices (radio group item indexes, check
 // boxes as 0/1). Every number of a calculation lives here as its text; the
 // windows bind their controls to the fields by the controls' names.
-class FieldSheet {
+class FieldSheet
+{
 public:
     const std::string& text(std::string_view field) const;
     void setText(std::string_view field, std::string text);
@@ -36,14 +38,16 @@ private:
 // The main window's fields: entries, hidden working and copy fields,
 // consumption, buildings, tax; choices RadioGroup1 (0 houses, 1 inhabitants)
 // and RadioGroup2..6 (tax level per tier).
-class ResultSheet : public FieldSheet {
+class ResultSheet : public FieldSheet
+{
 public:
     ResultSheet();
 };
 
 // The expansion window's own fields: Edit1 (islands), Edit2 (market houses),
 // Label1..Label4 (wood, tools, bricks, marble); choices CheckBox1..8.
-class ExpansionSheet : public FieldSheet {
+class ExpansionSheet : public FieldSheet
+{
 public:
     ExpansionSheet();
 };

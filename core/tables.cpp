@@ -1,8 +1,10 @@
 #include "tables.h"
 
-namespace velmora {
+namespace velmora
+{
 
-namespace {
+namespace
+{
 constexpr unsigned P = 1u << 0, S = 1u << 1, B = 1u << 2, K = 1u << 3, A = 1u << 4;
 } // namespace
 
@@ -28,7 +30,8 @@ const std::array<Good, 9> kGoods{{
     {"Ed_Kolonial", "Kolonialware", 1, {{{K | A, 0.0016}}}},
 }};
 
-namespace {
+namespace
+{
 constexpr const char* kBreadHint = "Benötigt 4 Getreidefarmen + 2 Mühlen";
 constexpr const char* kMeatHint = "Benötigt 2 Rinderfarmen";
 constexpr const char* kClothHint = "Benötigt 2 Schaffarmen";

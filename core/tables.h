@@ -3,7 +3,8 @@
 #include <array>
 #include <cstdint>
 
-namespace velmora {
+namespace velmora
+{
 
 // The game's figures, kept as data; the calculations and the windows walk
 // these tables. Rates are double constants on purpose: the calculations
@@ -13,10 +14,10 @@ inline constexpr int kTierCount = 5;
 inline constexpr int kTaxLevelCount = 3;
 
 struct PopulationTier {
-    const char* name;          // "Pioniere", ...
-    const char* entryField;    // what the user typed
-    const char* workingField;  // inhabitants, read by the consumption
-    const char* copyField;     // inhabitants, read by tax and report
+    const char* name;         // "Pioniere", ...
+    const char* entryField;   // what the user typed
+    const char* workingField; // inhabitants, read by the consumption
+    const char* copyField;    // inhabitants, read by tax and report
     std::int32_t inhabitantsPerHouse;
     const char* taxLevelChoice; // radio group of the tax page
     const char* taxField;
@@ -49,13 +50,13 @@ extern const std::array<Good, 9> kGoods;
 // dependent rows the row they depend on, after it has been written.
 struct BuildingRow {
     const char* field;
-    const char* caption;      // label beside the field
-    const char* group;        // caption of the group box
-    const char* source;       // field read back
-    bool divide;              // else multiply
+    const char* caption; // label beside the field
+    const char* group;   // caption of the group box
+    const char* source;  // field read back
+    bool divide;         // else multiply
     int factor;
-    bool roundUp;             // through RoundUpCount
-    const char* hint;         // tooltip of the caption label, or nullptr
+    bool roundUp;     // through RoundUpCount
+    const char* hint; // tooltip of the caption label, or nullptr
 };
 
 extern const std::array<BuildingRow, 24> kBuildingRows;
@@ -80,6 +81,7 @@ inline constexpr MaterialAmounts kMarketHouseCost{5, 3, 0, 0};
 inline constexpr const char* kIslandsField = "Edit1";
 inline constexpr const char* kMarketHousesField = "Edit2";
 inline constexpr std::array<const char*, 4> kMaterialFields{"Label1", "Label2", "Label3", "Label4"};
-inline constexpr std::array<const char*, 4> kMaterialCaptions{"Holz", "Werkzeug", "Ziegel", "Mamor"};
+inline constexpr std::array<const char*, 4> kMaterialCaptions{"Holz", "Werkzeug", "Ziegel",
+                                                              "Mamor"};
 
 } // namespace velmora
