@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmora
 {
@@ -35,30 +33,24 @@ std::string Description(std::string text)
 
 // The reason the file could not be created, as an errno, or nothing when it
 // can. Checked before writing because the temporary file and rename would
-// otherwise replace a read-only file: its write bit is honoured even for
-// root, like the read-only attribute it stands for.
+// otherwise replace a read-only file: its missing owner write bit (the
+// read-only attribute on Windows) is honoured even for root.
 std::optional<int> CreateProblem(const QString& fullPath)
 {
-    const QByteArray target = QFile::encodeName(fullPath);
-    struct stat info {
-    };
-    if (::stat(target.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+    const QFileInfo target(fullPath);
+    if (target.exists()) {
+        if (target.isDir())
             return EISDIR;
-        if ((info.st_mode & S_IWUSR) == 0)
+        if (!(target.permissions() & QFileDevice::WriteOwner) || !target.isWritable())
             return EACCES;
-        if (::access(target.constData(), W_OK) != 0)
-            return errno;
-    } else if (errno != ENOENT) {
-        return errno;
     }
-    const QByteArray folder = QFile::encodeName(QFileInfo(fullPath).absolutePath());
-    if (::stat(folder.constData(), &info) != 0)
-        return errno;
-    if (!S_ISDIR(info.st_mode))
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return ENOENT;
+    if (!folder.isDir())
         return ENOTDIR;
-    if (::access(folder.constData(), W_OK | X_OK) != 0)
-        return errno;
+    if (!folder.isWritable())
+        return EACCES;
     return std::nullopt;
 }
 
