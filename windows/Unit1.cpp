@@ -105,9 +105,16 @@ QString utf8(const char* text)
 }
 
 // Runs f when the scope ends, also on the way out of an exception.
-template <typename F> struct OnExit {
-    F f;
-    ~OnExit() { f(); }
+template <typename F> class OnExit
+{
+public:
+    explicit OnExit(F f) : f_(std::move(f)) {}
+    OnExit(const OnExit&) = delete;
+    OnExit& operator=(const OnExit&) = delete;
+    ~OnExit() { f_(); }
+
+private:
+    F f_;
 };
 
 QFont headingFont()

@@ -398,7 +398,8 @@ TEST_P(RoundUpCountErrorTest, QuotesTheWholePart)
 {
     const auto& [row, separator] = GetParam();
     Use(separator);
-    EXPECT_EQ(ConvertErrorOf([&] { RoundUpCount(row.value); }),
+    const double value = row.value; // clang 14 cannot capture a structured binding
+    EXPECT_EQ(ConvertErrorOf([&] { RoundUpCount(value); }),
               std::string("'") + row.wholePart + "' is not a valid integer value");
 }
 

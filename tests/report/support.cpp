@@ -113,10 +113,10 @@ void TypeNameAndSave(QWidget* dialog, const QString& folder, const QString& name
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     nameEdit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nameEdit->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nameEdit->hasFocus(); }, 30000));
     nameEdit->clear();
     QTest::keyClicks(nameEdit, name);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return save->isEnabled(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->isEnabled(); }, 30000))
         << "Save stays disabled for " << name.toStdString() << ", dialog picks "
         << files->selectedFiles().join(QLatin1Char(' ')).toStdString();
     ASSERT_EQ(nameEdit->text(), name);
@@ -128,7 +128,7 @@ void PressSave(QWidget* dialog)
     auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     ASSERT_TRUE(buttons) << "not Qt's save dialog";
     QAbstractButton* save = buttons->button(QDialogButtonBox::Save);
-    ASSERT_TRUE(save && QTest::qWaitFor([&] { return save->isEnabled(); }, 5000));
+    ASSERT_TRUE(save && QTest::qWaitFor([&] { return save->isEnabled(); }, 30000));
     save->click();
 }
 

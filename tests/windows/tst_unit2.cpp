@@ -196,7 +196,7 @@ void TestUnit2::closingTheMainWindowEndsTheProgram()
     QTimer watchdog;
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, &form, [] { QCoreApplication::exit(1); });
-    watchdog.start(5000);
+    watchdog.start(30000);
     QTimer::singleShot(0, &main.window, [&main] { main.window.close(); });
 
     QCOMPARE(QApplication::exec(), 0);

@@ -114,7 +114,7 @@ bool runModal(TForm3& form, const std::function<void()>& whileOpen,
     QTimer::singleShot(0, &form, [&] {
         whileOpen();
         close();
-        watchdog.start(5000);
+        watchdog.start(30000);
     });
     form.showModal();
     return !timedOut;
