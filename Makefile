@@ -4,7 +4,7 @@
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench screenshots format clean
+.PHONY: all deps build run test bench screenshots format clean package
 
 all: build
 
@@ -25,6 +25,12 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
 	@scripts/run-bench.sh build/release
+
+# The Debian package, from a release build of its own: build/package/velmora_*.deb
+package: deps
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package --target Velmora
+	@cpack --preset package
 
 screenshots: build
 	@cmake --build --preset $(PRESET) --target screenshots

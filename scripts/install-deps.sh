@@ -11,6 +11,8 @@ packages=(
     fonts-liberation2 fonts-comic-neue fontconfig
     xvfb xauth
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+    # The Debian package and its checks
+    dpkg-dev lintian desktop-file-utils appstream x11-utils
 )
 
 missing=()
