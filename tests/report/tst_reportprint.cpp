@@ -4,10 +4,12 @@
 #include "reporttext.h"
 #include "support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -471,5 +474,62 @@ TEST_F(PrintQueue, PrintConfirmedDuringAJobFails)
     EXPECT_EQ(commands.memo1()[2], "Pioniere:     7");
     EXPECT_EQ(PdfFiles(queue.outputFolder).size(), before.size() + 1);
 }
+
+// Paper is white whatever the desktop's colours: the report prints in black
+// also where the window text is light (a dark scheme) or coloured.
+struct SchemeCase {
+    const char* name;
+    QColor windowText;
+    QColor window;
+};
+
+class PrintQueueColours : public PrintQueue, public testing::WithParamInterface<SchemeCase>
+{
+};
+
+TEST_P(PrintQueueColours, TextIsBlackOnPaper)
+{
+    const QPalette saved = QApplication::palette();
+    QPalette scheme = saved;
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        scheme.setColor(role, GetParam().windowText);
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        scheme.setColor(role, GetParam().window);
+    QApplication::setPalette(scheme);
+    ModalAnswers answers({ClickPrint});
+    commands.PrintReport();
+    QApplication::setPalette(saved);
+    const QString path = PrintedPdf();
+    ASSERT_FALSE(path.isEmpty());
+
+    const QImage page = RenderPdfPage(path, 1, 150);
+    ASSERT_FALSE(page.isNull());
+    int inked = 0;
+    int coloured = 0;
+    int darkest = 255;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = QColor::fromRgb(page.pixel(x, y));
+            const int high = std::max({pixel.red(), pixel.green(), pixel.blue()});
+            const int low = std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (low == 255)
+                continue;
+            ++inked;
+            darkest = std::min(darkest, high);
+            if (high - low > 16)
+                ++coloured;
+        }
+    }
+    EXPECT_GT(inked, 2000) << "hardly anything printed";
+    EXPECT_LE(darkest, 16) << "the text is not black";
+    EXPECT_EQ(coloured, 0) << "coloured pixels on the page";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, PrintQueueColours,
+    testing::Values(SchemeCase{"Standard", QColor(Qt::black), QColor(0xf0, 0xf0, 0xf0)},
+                    SchemeCase{"Dark", QColor(0xee, 0xee, 0xec), QColor(0x35, 0x35, 0x35)},
+                    SchemeCase{"ColouredText", QColor(0xc0, 0x1c, 0x28), QColor(Qt::white)}),
+    [](const testing::TestParamInfo<SchemeCase>& row) { return row.param.name; });
 
 } // namespace
