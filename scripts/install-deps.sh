@@ -12,6 +12,8 @@ packages=(
     xvfb xauth
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
 )
+# libcups itself: the print service is asked within a bound before printing.
+packages+=(libcups2-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -22,10 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sys/types.h>
 
 using namespace velmora;
 using namespace testsupport;
@@ -531,5 +535,86 @@ INSTANTIATE_TEST_SUITE_P(
                     SchemeCase{"Dark", QColor(0xee, 0xee, 0xec), QColor(0x35, 0x35, 0x35)},
                     SchemeCase{"ColouredText", QColor(0xc0, 0x1c, 0x28), QColor(Qt::white)}),
     [](const testing::TestParamInfo<SchemeCase>& row) { return row.param.name; });
+
+// A print service that takes questions but never answers (its scheduler
+// stopped), before the dialog opens or while the user confirms it: the
+// command ends with the service's error instead of waiting for it, prints
+// nothing, and printing works again once the service is back.
+struct HangCase {
+    const char* name;
+    bool beforeDialog;
+};
+
+class PrintQueueHung : public PrintQueue, public testing::WithParamInterface<HangCase>
+{
+protected:
+    void SetUp() override
+    {
+        PrintQueue::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        scheduler = static_cast<pid_t>(qEnvironmentVariableIntValue("VELMORA_PRINT_PID"));
+        if (scheduler <= 0)
+            GTEST_SKIP() << "the scheduler's PID is not known";
+    }
+    void TearDown() override { Resume(); }
+
+    void Stop()
+    {
+        ASSERT_EQ(::kill(scheduler, SIGSTOP), 0);
+        stopped = true;
+    }
+    void Resume()
+    {
+        if (stopped)
+            ::kill(scheduler, SIGCONT);
+        stopped = false;
+    }
+
+    pid_t scheduler = 0;
+    bool stopped = false;
+};
+
+TEST_P(PrintQueueHung, ShowsTheServiceErrorAndPrintsNothing)
+{
+    const int jobs = JobCount(queue.name);
+    if (GetParam().beforeDialog)
+        Stop();
+    std::string error;
+    QStringList seen;
+    {
+        ModalAnswers answers({[&](QWidget* dialog) {
+            Stop();
+            ClickPrint(dialog);
+        }});
+        try {
+            commands.PrintReport();
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        seen = answers.seen();
+    }
+    const bool wasStopped = stopped;
+    Resume();
+
+    EXPECT_TRUE(wasStopped);
+    EXPECT_EQ(error, "System Error.  Code: " + std::to_string(ETIMEDOUT) + ".\r\n" +
+                         std::strerror(ETIMEDOUT));
+    EXPECT_EQ(seen.size(), GetParam().beforeDialog ? 0 : 1);
+    EXPECT_EQ(JobCount(queue.name), jobs);
+    EXPECT_EQ(PdfFiles(queue.outputFolder), before);
+
+    ModalAnswers again({ClickPrint});
+    commands.PrintReport();
+    EXPECT_EQ(again.stepsLeft(), 0);
+    EXPECT_FALSE(PrintedPdf().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PrintQueueHung,
+                         testing::Values(HangCase{"BeforeTheDialog", true},
+                                         HangCase{"WhenConfirming", false}),
+                         [](const testing::TestParamInfo<HangCase>& row) {
+                             return row.param.name;
+                         });
 
 } // namespace
