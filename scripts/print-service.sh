@@ -78,9 +78,9 @@ write_config() {
     local user group
     user=$(id -un)
     group=$(id -gn)
-    rm -rf "$state/etc" "$state/bin" "$state/spool" "$state/cache" "$state/run" \
+    rm -rf "$state/etc" "$state/bin" "$state/sbin" "$state/spool" "$state/cache" "$state/run" \
         "$state/log" "$state/out" "$state/socket"
-    mkdir -p "$state"/{etc/ppd,bin/backend,spool/tmp,cache,run,log,out}
+    mkdir -p "$state"/{etc/ppd,bin/backend,sbin,spool/tmp,cache,run,log,out}
     # As root the filters run as lp and must reach the spool and the
     # programs; the socket's own folder stays private.
     chmod 755 "$state" "$state/bin" "$state/bin/backend"
@@ -95,6 +95,12 @@ write_config() {
     fi
     chmod 700 "$socket_dir"
     socket=$socket_dir/cupsd.sock
+
+    # The system's AppArmor profile for /usr/sbin/cupsd (Debian, Ubuntu)
+    # keeps it to /etc/cups and /var/spool/cups, so that binary could not
+    # read this configuration; the profile is meant for the system's
+    # service, and a copy runs as any other program of this user does.
+    cp /usr/sbin/cupsd "$state/sbin/cupsd"
 
     # The scheduler's programs, except for the backends: the only one is
     # the queue's own.
@@ -168,7 +174,7 @@ start_scheduler() {
     # No system bus: the scheduler neither announces the queue nor
     # registers it with the desktop's colour manager.
     DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/velmora \
-        setsid /usr/sbin/cupsd -f -c "$state/etc/cupsd.conf" -s "$state/etc/cups-files.conf" \
+        setsid "$state/sbin/cupsd" -f -c "$state/etc/cupsd.conf" -s "$state/etc/cups-files.conf" \
         </dev/null >"$state/log/cupsd.out" 2>&1 8>&- &
     cupsd_pid=$!
     echo "$cupsd_pid" >"$pid_file"

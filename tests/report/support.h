@@ -49,8 +49,8 @@ void TypeNameAndSave(QWidget* dialog, const QString& folder, const QString& name
 void PressSave(QWidget* dialog);
 void Reject(QWidget* dialog);
 
-// The queue that scripts/run-tests.sh set up, or nothing when the tests run
-// without it.
+// The queue of the run's own scheduler (scripts/print-service.sh), or
+// nothing when the tests run without it.
 struct PrintQueue {
     QString name;
     QString outputFolder;
