@@ -1,6 +1,7 @@
 #include "reportcommands.h"
 
 #include "errors.h"
+#include "printservice.h"
 #include "reportfile.h"
 #include "reportprint.h"
 #include "reporttext.h"
@@ -12,6 +13,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <exception>
+#include <utility>
 
 namespace velmora
 {
@@ -43,6 +47,32 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Confirming makes Qt ask the print service for the chosen printer on this
+// thread, for a minute and more when the service hangs; asked first within
+// a bound, a hung service cancels the dialog and its error is raised.
+class BoundedPrintDialog : public QPrintDialog
+{
+public:
+    using QPrintDialog::QPrintDialog;
+
+    std::exception_ptr takeFailure() { return std::exchange(failure_, nullptr); }
+
+    void accept() override
+    {
+        try {
+            EnsurePrintServiceAnswers();
+        } catch (const Error&) {
+            failure_ = std::current_exception();
+            QPrintDialog::reject();
+            return;
+        }
+        QPrintDialog::accept();
+    }
+
+private:
+    std::exception_ptr failure_;
 };
 
 } // namespace
@@ -107,19 +137,24 @@ void ReportCommands::SaveReport()
 void ReportCommands::PrintReport()
 {
     ComposeAfresh();
+    EnsurePrintServiceAnswers();
     if (!printer_) {
         const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
         // Without this check a QPrinter falls back to writing a PDF file.
         if (defaultPrinter.isNull())
             throw EPrinter("There is no default printer currently selected");
         printer_ = std::make_unique<QPrinter>(defaultPrinter, QPrinter::HighResolution);
-        PrintDialog1 = new QPrintDialog(printer_.get(), parent_);
+        PrintDialog1 = new BoundedPrintDialog(printer_.get(), parent_);
         // The whole document only; no print to file.
         PrintDialog1->setOptions(QAbstractPrintDialog::PrintCollateCopies |
                                  QAbstractPrintDialog::PrintShowPageSize);
         PrintDialog1->installEventFilter(new WholeDocumentOnly(PrintDialog1));
     }
-    if (PrintDialog1->exec() != QDialog::Accepted)
+    const int answer = PrintDialog1->exec();
+    if (const std::exception_ptr failure =
+            static_cast<BoundedPrintDialog*>(PrintDialog1.data())->takeFailure())
+        std::rethrow_exception(failure);
+    if (answer != QDialog::Accepted)
         return;
     if (printing_)
         throw EPrinter("Printing in progress");

@@ -3,10 +3,9 @@
 #include "errors.h"
 #include "reporttext.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPalette>
 
 namespace velmora
 {
@@ -60,7 +59,9 @@ void PrintLines(QPrinter& printer, const std::vector<std::string>& lines)
 
     const int heightMm = printer.heightMM();
     page.setFont(PrintFont());
-    page.setPen(QGuiApplication::palette().color(QPalette::WindowText));
+    // Black on paper whatever the desktop's colours: under a dark scheme the
+    // window-text colour is a light grey that would not show on white.
+    page.setPen(QColor(Qt::black));
 
     int slot = 0;
     for (const auto& line : lines) {

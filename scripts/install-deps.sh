@@ -14,6 +14,8 @@ packages=(
     # The Debian package and its checks
     dpkg-dev lintian desktop-file-utils appstream x11-utils
 )
+# libcups itself: the print service is asked within a bound before printing.
+packages+=(libcups2-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,128 +1,246 @@
 #!/usr/bin/env bash
-# Starts and stops the local print scheduler (CUPS) with the PDF queue that
-# the report tests print on, as a user's printer would be used.
+# Runs a command with a print scheduler (CUPS) of its own and the PDF queue
+# that the report tests print on:
 #
-#   print-service.sh start   scheduler running, queue ready, this run counted
-#   print-service.sh stop    uncounts this run; stops the scheduler when no
-#                            run needs it any more and this script started it
+#   print-service.sh BUILD_DIR COMMAND [ARG...]
 #
-# Runs may overlap (two checkouts testing at once), so each start leaves a
-# token named after the calling process and the scheduler goes only with the
-# last token. A scheduler that was running before (systemd on a desktop) is
-# used as it is and never stopped. Needs root; re-runs itself through sudo.
+# The scheduler runs as the invoking user (root in CI, anyone on a desktop)
+# with its whole configuration, spool, logs and output inside
+# BUILD_DIR/print-service, listens only on a socket there and lives exactly
+# as long as COMMAND: it is stopped by its PID on every way out, a failing
+# command, Ctrl-C or a TERM included. Nothing outside the build folder is
+# read or changed: not /etc/cups, not a scheduler the system runs, not
+# ~/.cups. Two checkouts testing at once each have their own.
 #
-# Queue and output folder: VELMORA_PRINT_QUEUE, VELMORA_PRINT_OUT.
+# COMMAND sees CUPS_SERVER (the socket), VELMORA_PRINT_QUEUE (the queue,
+# also the scheduler's default), VELMORA_PRINT_OUT (where each job's PDF
+# lands as job-<id>.pdf) and VELMORA_PRINT_PID (the scheduler's PID).
+#
 # Never run `lpinfo -v` here: its SNMP backend broadcasts to the network.
 set -euo pipefail
 
-queue=${VELMORA_PRINT_QUEUE:-VelmoraPDF}
-out=${VELMORA_PRINT_OUT:-/var/spool/velmora-pdf}
-state=/run/velmora-print
-started=0
-owner=${VELMORA_PRINT_OWNER:-$PPID}
+[[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR COMMAND [ARG...]" >&2; exit 2; }
+build_dir=$(cd "$1" && pwd)
+shift
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "print-service: needs root or sudo" >&2; exit 1; }
-    exec sudo env VELMORA_PRINT_QUEUE="$queue" VELMORA_PRINT_OUT="$out" \
-        VELMORA_PRINT_OWNER="$owner" "$0" "$@"
-fi
+queue=VelmoraPDF
+state=$build_dir/print-service
+pid_file=$state/cupsd.pid
+socket_dir=$state/socket
+own_socket_dir=0
+cupsd_pid=
 
-scheduler_up() { lpstat -r 2>/dev/null | grep -q 'scheduler is running'; }
-
-prune_tokens() {
-    local token
-    for token in "$state"/run.*; do
-        [[ -e "$token" ]] || continue
-        kill -0 "${token##*.}" 2>/dev/null || rm -f "$token"
-    done
-}
-
-configure() {
-    # Discovery of network printers stays off; no recommends were installed
-    # for the same reason.
-    if grep -q '^Browsing Yes' /etc/cups/cupsd.conf; then
-        sed -i 's/^Browsing Yes/Browsing No/' /etc/cups/cupsd.conf
-    elif ! grep -q '^Browsing' /etc/cups/cupsd.conf; then
-        echo 'Browsing No' >>/etc/cups/cupsd.conf
-    fi
-    mkdir -p "$out"
-    chmod 1777 "$out"
-    # cups-pdf reads the file named after the path of the queue's device URI.
-    printf 'Out %s\nAnonDirName %s\nLabel 0\n' "$out" "$out" >"/etc/cups/cups-pdf-$queue.conf"
-}
-
-start_scheduler() {
-    mkdir -p "$state"
-    # Own session, so a Ctrl-C of the test run does not reach it before the
-    # stop does; the lock descriptor stays with this script.
-    setsid /usr/sbin/cupsd -f </dev/null >"$state/cupsd.log" 2>&1 9>&- &
-    echo $! >"$state/cupsd.pid"
-    started=1
-    for _ in $(seq 100); do
-        scheduler_up && return 0
-        kill -0 "$(cat "$state/cupsd.pid")" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "print-service: cupsd did not start; log:" >&2
-    cat "$state/cupsd.log" >&2 || true
-    rm -f "$state/cupsd.pid"
+die() {
+    echo "print-service: $*" >&2
     exit 1
 }
 
-add_queue() {
-    if ! lpstat -p "$queue" >/dev/null 2>&1; then
-        # The pdftocairo renderer keeps the text of the printed PDF readable.
-        lpadmin -p "$queue" -E -v "cups-pdf:/$queue" \
-            -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
-            -o printer-is-shared=false -o PageSize=A4 -o pdftops-renderer-default=pdftocairo
-    fi
-    # The tests name the queue themselves (PRINTER); a desktop's own default
-    # printer stays as it is.
-    if [[ $started == 1 ]] || ! lpstat -d 2>/dev/null | grep -q 'system default destination'; then
-        lpadmin -d "$queue"
-    fi
-    cupsenable "$queue"
-    cupsaccept "$queue"
+log_tail() {
+    echo "--- $state/log/error_log" >&2
+    tail -n 40 "$state/log/error_log" >&2 2>/dev/null || true
 }
 
-start() {
-    mkdir -p "$state"
-    exec 9>"$state/lock"
-    flock 9
-    prune_tokens
-    configure
-    # PDFs of earlier runs; the tests take the newest one of their own job.
-    compgen -G "$state/run.*" >/dev/null || find "$out" -maxdepth 1 -name '*.pdf' -delete
-    if ! scheduler_up; then
-        rm -f "$state/cupsd.pid"
-        start_scheduler
-    fi
-    add_queue
-    touch "$state/run.$owner"
-}
-
-stop() {
-    [[ -d "$state" ]] || return 0
-    exec 9>"$state/lock"
-    flock 9
-    rm -f "$state/run.$owner"
-    prune_tokens
-    compgen -G "$state/run.*" >/dev/null && return 0
-    [[ -f "$state/cupsd.pid" ]] || return 0
-    local pid
-    pid=$(cat "$state/cupsd.pid")
-    rm -f "$state/cupsd.pid"
-    if kill "$pid" 2>/dev/null; then
+stop_scheduler() {
+    local pid=${cupsd_pid:-}
+    [[ -n $pid ]] || return 0
+    cupsd_pid=
+    # A test may have left it stopped to play a hung service.
+    kill -CONT "$pid" 2>/dev/null || true
+    if kill -TERM "$pid" 2>/dev/null; then
         for _ in $(seq 100); do
-            kill -0 "$pid" 2>/dev/null || return 0
+            kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
         kill -KILL "$pid" 2>/dev/null || true
     fi
+    rm -f "$pid_file"
+    if [[ $own_socket_dir == 1 ]]; then
+        rm -rf "$socket_dir"
+    fi
 }
 
-case ${1:-} in
-start) start ;;
-stop) stop ;;
-*) echo "usage: $0 start|stop" >&2; exit 2 ;;
-esac
+# A scheduler that an earlier run of this build folder left behind (that
+# run was killed outright): ours only if it runs our configuration.
+stop_stale() {
+    [[ -f $pid_file ]] || return 0
+    local pid
+    pid=$(<"$pid_file")
+    if [[ $pid =~ ^[0-9]+$ ]] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null |
+        grep -qF -- "-c $state/etc/cupsd.conf"; then
+        cupsd_pid=$pid
+        stop_scheduler
+    fi
+    rm -f "$pid_file"
+}
+
+write_config() {
+    local user group
+    user=$(id -un)
+    group=$(id -gn)
+    rm -rf "$state/etc" "$state/bin" "$state/sbin" "$state/spool" "$state/cache" "$state/run" \
+        "$state/log" "$state/out" "$state/socket"
+    mkdir -p "$state"/{etc/ppd,bin/backend,sbin,spool/tmp,cache,run,log,out}
+    # As root the filters run as lp and must reach the spool and the
+    # programs; the socket's own folder stays private.
+    chmod 755 "$state" "$state/bin" "$state/bin/backend"
+
+    # Socket addresses hold at most 107 bytes; a deep checkout gets a
+    # private folder in the temporary directory instead.
+    if (( ${#socket_dir} + 12 > 100 )); then
+        socket_dir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-cups.XXXXXX")
+        own_socket_dir=1
+    else
+        mkdir -p "$socket_dir"
+    fi
+    chmod 700 "$socket_dir"
+    socket=$socket_dir/cupsd.sock
+
+    # The system's AppArmor profile for /usr/sbin/cupsd (Debian, Ubuntu)
+    # keeps it to /etc/cups and /var/spool/cups, so that binary could not
+    # read this configuration; the profile is meant for the system's
+    # service, and a copy runs as any other program of this user does.
+    cp /usr/sbin/cupsd "$state/sbin/cupsd"
+
+    # The scheduler's programs, except for the backends: the only one is
+    # the queue's own.
+    local part
+    for part in filter cgi-bin daemon monitor notifier driver; do
+        [[ -e /usr/lib/cups/$part ]] && ln -s "/usr/lib/cups/$part" "$state/bin/$part"
+    done
+    # Stores each job's PDF whole under its job number. Mode 0700 makes a
+    # root scheduler run it as root, so it can write into a root build
+    # folder; a user's scheduler runs it as that user.
+    {
+        echo '#!/bin/sh'
+        echo '# velmora-pdf backend: job-id user title copies options [file]'
+        echo 'if [ $# -eq 0 ]; then echo "direct velmora-pdf \"Unknown\" \"Velmora test PDF\""; exit 0; fi'
+        printf 'out=%q\n' "$state/out"
+        echo 'part="$out/.job-$1.part"'
+        echo 'if [ -n "$6" ]; then cat -- "$6" >"$part" || exit 1; else cat >"$part" || exit 1; fi'
+        echo 'mv -f -- "$part" "$out/job-$1.pdf"'
+    } >"$state/bin/backend/velmora-pdf"
+    chmod 700 "$state/bin/backend/velmora-pdf"
+
+    local account=""
+    if [[ $(id -u) -ne 0 ]]; then
+        account="User $user
+Group $group"
+    fi
+    cat >"$state/etc/cups-files.conf" <<EOF
+$account
+SystemGroup $group
+ServerRoot $state/etc
+ServerBin $state/bin
+RequestRoot $state/spool
+TempDir $state/spool/tmp
+CacheDir $state/cache
+StateDir $state/run
+AccessLog $state/log/access_log
+ErrorLog $state/log/error_log
+PageLog $state/log/page_log
+Printcap $state/run/printcap
+FileDevice No
+EOF
+    # No network: no port, no browsing, no sharing, no web interface.
+    # Only who can enter the socket's folder reaches the scheduler, so it
+    # asks nobody for a password.
+    cat >"$state/etc/cupsd.conf" <<EOF
+Listen $socket
+Browsing No
+BrowseLocalProtocols none
+DefaultShared No
+WebInterface No
+LogLevel warn
+MaxLogSize 0
+PreserveJobHistory No
+DefaultAuthType None
+<Location />
+  Order deny,allow
+</Location>
+<Policy default>
+  JobPrivateAccess default
+  JobPrivateValues default
+  SubscriptionPrivateAccess default
+  SubscriptionPrivateValues default
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+}
+
+start_scheduler() {
+    # No system bus: the scheduler neither announces the queue nor
+    # registers it with the desktop's colour manager.
+    DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/velmora \
+        setsid "$state/sbin/cupsd" -f -c "$state/etc/cupsd.conf" -s "$state/etc/cups-files.conf" \
+        </dev/null >"$state/log/cupsd.out" 2>&1 8>&- &
+    cupsd_pid=$!
+    echo "$cupsd_pid" >"$pid_file"
+    export CUPS_SERVER=$socket
+    for _ in $(seq 300); do
+        lpstat -r 2>/dev/null | grep -q 'scheduler is running' && return 0
+        kill -0 "$cupsd_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$state/log/cupsd.out" >&2 || true
+    log_tail
+    die "the scheduler did not start"
+}
+
+add_queue() {
+    local output
+    # PPD drivers are deprecated in CUPS 2.4 and say so on every call.
+    if ! output=$(lpadmin -p "$queue" -E -v velmora-pdf:/ \
+        -P "$source_dir/scripts/print-queue/velmora-pdf.ppd" \
+        -o printer-is-shared=false 2>&1); then
+        echo "$output" >&2
+        log_tail
+        die "the queue could not be added"
+    fi
+    lpadmin -d "$queue" 2>/dev/null
+    cupsenable "$queue"
+    cupsaccept "$queue"
+}
+
+on_exit() {
+    local status=$?
+    stop_scheduler
+    exit "$status"
+}
+
+# The command runs in the background so that a signal to this script alone
+# is handled at once: it is passed on, and the scheduler stopped once the
+# command has ended. A background command would ignore Ctrl-C; env gives it
+# the default back.
+command_pid=
+on_signal() {
+    trap '' INT TERM HUP
+    if [[ -n $command_pid ]]; then
+        kill -s "$1" "$command_pid" 2>/dev/null || true
+        wait "$command_pid" 2>/dev/null || true
+    fi
+    exit "$2"
+}
+
+mkdir -p "$state"
+exec 8>"$state/lock"
+flock -n 8 || die "another test run uses $build_dir"
+stop_stale
+trap on_exit EXIT
+trap 'on_signal INT 130' INT
+trap 'on_signal HUP 129' HUP
+trap 'on_signal TERM 143' TERM
+write_config
+start_scheduler
+add_queue
+
+export VELMORA_PRINT_QUEUE=$queue
+export VELMORA_PRINT_OUT=$state/out
+export VELMORA_PRINT_PID=$cupsd_pid
+env --default-signal=INT,QUIT "$@" 8>&- &
+command_pid=$!
+status=0
+wait "$command_pid" || status=$?
+exit "$status"

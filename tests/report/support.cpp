@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -211,12 +212,23 @@ std::optional<FontBox> ReadFontBox(const QString& pdfPath)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QString content = QString::fromLatin1(file.readAll());
-    static const QRegularExpression descriptor(
-        QStringLiteral(R"(/FontDescriptor[^>]*?/Ascent\s+(-?[\d.]+)[^>]*?/Descent\s+(-?[\d.]+))"));
-    const QRegularExpressionMatch match = descriptor.match(content);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return FontBox{match.captured(1).toDouble(), match.captured(2).toDouble()};
+    // Innermost dictionaries; Qt writes the descriptor's keys in its own
+    // order, a print service's PDF filter may sort them.
+    static const QRegularExpression dictionary(QStringLiteral(R"(<<((?:(?!<<|>>).)*)>>)"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression type(QStringLiteral(R"(/Type\s*/FontDescriptor\b)"));
+    static const QRegularExpression ascent(QStringLiteral(R"(/Ascent\s+(-?[\d.]+))"));
+    static const QRegularExpression descent(QStringLiteral(R"(/Descent\s+(-?[\d.]+))"));
+    for (const QRegularExpressionMatch& dict : dictionary.globalMatch(content)) {
+        const QString body = dict.captured(1);
+        if (!type.match(body).hasMatch())
+            continue;
+        const QRegularExpressionMatch up = ascent.match(body);
+        const QRegularExpressionMatch down = descent.match(body);
+        if (up.hasMatch() && down.hasMatch())
+            return FontBox{up.captured(1).toDouble(), down.captured(1).toDouble()};
+    }
+    return std::nullopt;
 }
 
 QStringList PdfFontNames(const QString& pdfPath)
@@ -229,6 +241,18 @@ QStringList PdfFontNames(const QString& pdfPath)
             names << name;
     }
     return names;
+}
+
+QImage RenderPdfPage(const QString& pdfPath, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    const QString number = QString::number(page);
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+         QString::number(dpi), QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdfPath,
+         prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // to modal dialogs, the print queue the tests print on and the text of a
 // printed PDF as poppler reads it.
 
+#include <QImage>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -48,8 +49,8 @@ void TypeNameAndSave(QWidget* dialog, const QString& folder, const QString& name
 void PressSave(QWidget* dialog);
 void Reject(QWidget* dialog);
 
-// The queue that scripts/run-tests.sh set up, or nothing when the tests run
-// without it.
+// The queue of the run's own scheduler (scripts/print-service.sh), or
+// nothing when the tests run without it.
 struct PrintQueue {
     QString name;
     QString outputFolder;
@@ -84,6 +85,9 @@ struct FontBox {
 std::optional<FontBox> ReadFontBox(const QString& pdfPath);
 // The fonts poppler lists (pdffonts), one name per entry.
 QStringList PdfFontNames(const QString& pdfPath);
+
+// Page (from 1) of a PDF as poppler renders it, in RGB at dpi.
+QImage RenderPdfPage(const QString& pdfPath, int page, int dpi);
 
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
 

@@ -4,10 +4,12 @@
 #include "reporttext.h"
 #include "support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPalette>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -19,10 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sys/types.h>
 
 using namespace velmora;
 using namespace testsupport;
@@ -471,5 +478,143 @@ TEST_F(PrintQueue, PrintConfirmedDuringAJobFails)
     EXPECT_EQ(commands.memo1()[2], "Pioniere:     7");
     EXPECT_EQ(PdfFiles(queue.outputFolder).size(), before.size() + 1);
 }
+
+// Paper is white whatever the desktop's colours: the report prints in black
+// also where the window text is light (a dark scheme) or coloured.
+struct SchemeCase {
+    const char* name;
+    QColor windowText;
+    QColor window;
+};
+
+class PrintQueueColours : public PrintQueue, public testing::WithParamInterface<SchemeCase>
+{
+};
+
+TEST_P(PrintQueueColours, TextIsBlackOnPaper)
+{
+    const QPalette saved = QApplication::palette();
+    QPalette scheme = saved;
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        scheme.setColor(role, GetParam().windowText);
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        scheme.setColor(role, GetParam().window);
+    QApplication::setPalette(scheme);
+    ModalAnswers answers({ClickPrint});
+    commands.PrintReport();
+    QApplication::setPalette(saved);
+    const QString path = PrintedPdf();
+    ASSERT_FALSE(path.isEmpty());
+
+    const QImage page = RenderPdfPage(path, 1, 150);
+    ASSERT_FALSE(page.isNull());
+    int inked = 0;
+    int coloured = 0;
+    int darkest = 255;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = QColor::fromRgb(page.pixel(x, y));
+            const int high = std::max({pixel.red(), pixel.green(), pixel.blue()});
+            const int low = std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (low == 255)
+                continue;
+            ++inked;
+            darkest = std::min(darkest, high);
+            if (high - low > 16)
+                ++coloured;
+        }
+    }
+    EXPECT_GT(inked, 2000) << "hardly anything printed";
+    EXPECT_LE(darkest, 16) << "the text is not black";
+    EXPECT_EQ(coloured, 0) << "coloured pixels on the page";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, PrintQueueColours,
+    testing::Values(SchemeCase{"Standard", QColor(Qt::black), QColor(0xf0, 0xf0, 0xf0)},
+                    SchemeCase{"Dark", QColor(0xee, 0xee, 0xec), QColor(0x35, 0x35, 0x35)},
+                    SchemeCase{"ColouredText", QColor(0xc0, 0x1c, 0x28), QColor(Qt::white)}),
+    [](const testing::TestParamInfo<SchemeCase>& row) { return row.param.name; });
+
+// A print service that takes questions but never answers (its scheduler
+// stopped), before the dialog opens or while the user confirms it: the
+// command ends with the service's error instead of waiting for it, prints
+// nothing, and printing works again once the service is back.
+struct HangCase {
+    const char* name;
+    bool beforeDialog;
+};
+
+class PrintQueueHung : public PrintQueue, public testing::WithParamInterface<HangCase>
+{
+protected:
+    void SetUp() override
+    {
+        PrintQueue::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        scheduler = static_cast<pid_t>(qEnvironmentVariableIntValue("VELMORA_PRINT_PID"));
+        if (scheduler <= 0)
+            GTEST_SKIP() << "the scheduler's PID is not known";
+    }
+    void TearDown() override { Resume(); }
+
+    void Stop()
+    {
+        ASSERT_EQ(::kill(scheduler, SIGSTOP), 0);
+        stopped = true;
+    }
+    void Resume()
+    {
+        if (stopped)
+            ::kill(scheduler, SIGCONT);
+        stopped = false;
+    }
+
+    pid_t scheduler = 0;
+    bool stopped = false;
+};
+
+TEST_P(PrintQueueHung, ShowsTheServiceErrorAndPrintsNothing)
+{
+    const int jobs = JobCount(queue.name);
+    if (GetParam().beforeDialog)
+        Stop();
+    std::string error;
+    QStringList seen;
+    {
+        ModalAnswers answers({[&](QWidget* dialog) {
+            Stop();
+            ClickPrint(dialog);
+        }});
+        try {
+            commands.PrintReport();
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        seen = answers.seen();
+    }
+    const bool wasStopped = stopped;
+    Resume();
+
+    EXPECT_TRUE(wasStopped);
+    EXPECT_EQ(error, "System Error.  Code: " + std::to_string(ETIMEDOUT) + ".\r\n" +
+                         std::strerror(ETIMEDOUT));
+    EXPECT_EQ(seen.size(), GetParam().beforeDialog ? 0 : 1);
+    EXPECT_EQ(JobCount(queue.name), jobs);
+    EXPECT_EQ(PdfFiles(queue.outputFolder), before);
+
+    ModalAnswers again({ClickPrint});
+    commands.PrintReport();
+    EXPECT_EQ(again.stepsLeft(), 0);
+    EXPECT_FALSE(PrintedPdf().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PrintQueueHung,
+                         testing::Values(HangCase{"BeforeTheDialog", true},
+                                         HangCase{"WhenConfirming", false}),
+                         [](const testing::TestParamInfo<HangCase>& row) {
+                             return row.param.name;
+                         });
 
 } // namespace

@@ -9,12 +9,22 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace velmora;
 using testsupport::ModalAnswers;
@@ -417,6 +427,260 @@ TEST(WriteReportFile, NoBytesMakesAnEmptyFile)
     WriteReportFile(path, "");
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+// Targets that are not plain files. Nothing that exists is ever replaced by
+// a regular file: devices and pipes are written into, links are followed.
+struct HostileTarget {
+    const char* name;
+    // Makes the target in the folder; returns why the case cannot run here,
+    // or an empty string.
+    std::function<std::string(const QDir&)> prepare;
+    const char* path;     // written to, relative to the folder
+    const char* reason;   // of "Cannot create file", or nullptr
+    bool writeError;      // "Stream write error"
+    mode_t typeAfter;     // what path is afterwards (lstat)
+    const char* reportAt; // the regular file that must hold the report, or nullptr
+    const char* oldAt;    // a regular file that must still hold "alt", or nullptr
+};
+
+std::string Encoded(const QDir& d, const char* name)
+{
+    return QFile::encodeName(d.filePath(QString::fromUtf8(name))).toStdString();
+}
+
+mode_t TypeOf(const std::string& path)
+{
+    struct stat status {
+    };
+    return ::lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+
+// A device that fails every write with "no space left", as /dev/full; made
+// in the test's folder so that no device of the system is ever at stake.
+std::string MakeFullDevice(const QDir& d, const char* name)
+{
+    if (::mknod(Encoded(d, name).c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+        return std::string("cannot make a device node here: ") + std::strerror(errno);
+    return {};
+}
+
+std::string BindSocket(const QDir& d, const char* name)
+{
+    const std::string path = Encoded(d, name);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return "socket path too long";
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return std::string("cannot bind a socket: ") + std::strerror(errno);
+    ::close(fd); // the socket file stays
+    return {};
+}
+
+class WriteReportFileTo : public testing::TestWithParam<HostileTarget>
+{
+};
+
+TEST_P(WriteReportFileTo, NeverReplacesWhatIsThere)
+{
+    const HostileTarget& target = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir folder(dir.path());
+    if (const std::string skip = target.prepare(folder); !skip.empty())
+        GTEST_SKIP() << skip;
+    const QString path = folder.filePath(QString::fromUtf8(target.path));
+
+    std::string message;
+    try {
+        WriteReportFile(path, kZeroReport);
+    } catch (const Error& e) {
+        message = e.what();
+    }
+
+    std::string expected;
+    if (target.reason)
+        expected = "Cannot create file \"" + path.toStdString() + "\". " + target.reason;
+    else if (target.writeError)
+        expected = "Stream write error";
+    EXPECT_EQ(message, expected);
+    EXPECT_EQ(TypeOf(Encoded(folder, target.path)), target.typeAfter);
+    if (target.reportAt) {
+        EXPECT_EQ(ReadAll(folder.filePath(QString::fromUtf8(target.reportAt))), kZeroReport);
+    }
+    if (target.oldAt) {
+        EXPECT_EQ(ReadAll(folder.filePath(QString::fromUtf8(target.oldAt))), "alt");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteReportFileTo,
+    testing::Values(
+        HostileTarget{"LinkToFile",
+                      [](const QDir& d) {
+                          d.mkdir("ziel");
+                          WriteFile(d.filePath("ziel/bericht.txt"), "alt");
+                          QFile::link("ziel/bericht.txt", d.filePath("r.txt"));
+                          return std::string();
+                      },
+                      "r.txt", nullptr, false, S_IFLNK, "ziel/bericht.txt", nullptr},
+        HostileTarget{"LinkToNothingYet",
+                      [](const QDir& d) {
+                          QFile::link("neu.txt", d.filePath("r.txt"));
+                          return std::string();
+                      },
+                      "r.txt", nullptr, false, S_IFLNK, "neu.txt", nullptr},
+        HostileTarget{"LinkToReadOnlyFile",
+                      [](const QDir& d) {
+                          WriteFile(d.filePath("fest.txt"), "alt");
+                          QFile::setPermissions(d.filePath("fest.txt"), QFile::ReadOwner);
+                          QFile::link("fest.txt", d.filePath("r.txt"));
+                          return std::string();
+                      },
+                      "r.txt", "Permission denied", false, S_IFLNK, nullptr, "fest.txt"},
+        HostileTarget{"LinkLoop",
+                      [](const QDir& d) {
+                          QFile::link("b", d.filePath("a"));
+                          QFile::link("a", d.filePath("b"));
+                          return std::string();
+                      },
+                      "a", "Too many levels of symbolic links", false, S_IFLNK, nullptr, nullptr},
+        HostileTarget{"FullDevice", [](const QDir& d) { return MakeFullDevice(d, "voll"); }, "voll",
+                      nullptr, true, S_IFCHR, nullptr, nullptr},
+        HostileTarget{"LinkToFullDevice",
+                      [](const QDir& d) {
+                          QFile::link("voll", d.filePath("r.txt"));
+                          return MakeFullDevice(d, "voll");
+                      },
+                      "r.txt", nullptr, true, S_IFLNK, nullptr, nullptr},
+        HostileTarget{"PipeNobodyReads",
+                      [](const QDir& d) {
+                          return ::mkfifo(Encoded(d, "rohr").c_str(), 0600) == 0
+                                     ? std::string()
+                                     : std::string("mkfifo failed");
+                      },
+                      "rohr", "No such device or address", false, S_IFIFO, nullptr, nullptr},
+        HostileTarget{"Socket", [](const QDir& d) { return BindSocket(d, "sock"); }, "sock",
+                      "No such device or address", false, S_IFSOCK, nullptr, nullptr}),
+    [](const testing::TestParamInfo<HostileTarget>& row) { return row.param.name; });
+
+// The device the folder's node stands for must have got the write, not a
+// file in its place: after the save it is still the same device.
+TEST(WriteReportFile, DeviceNodeStaysTheDevice)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir folder(dir.path());
+    // /dev/null's numbers: every write succeeds, nothing is kept.
+    if (::mknod(Encoded(folder, "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    WriteReportFile(folder.filePath(QStringLiteral("null")), kZeroReport);
+    struct stat status {
+    };
+    ASSERT_EQ(::lstat(Encoded(folder, "null").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_EQ(status.st_rdev, makedev(1, 3));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("null")});
+}
+
+// A pipe with a reader is a fair target: the reader gets the report.
+TEST(WriteReportFile, PipeWithAReaderGetsTheReport)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("rohr"));
+    const QByteArray encoded = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(encoded.constData(), 0600), 0);
+
+    std::string received;
+    std::thread reader([&] {
+        // Blocks until the writer opens, reads until it closes.
+        QFile pipe(path);
+        if (pipe.open(QIODevice::ReadOnly))
+            received = pipe.readAll().toStdString();
+    });
+    std::string message;
+    // The writer may come before the reader has opened its end.
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        try {
+            WriteReportFile(path, kZeroReport);
+            message.clear();
+            break;
+        } catch (const EFCreateError& e) {
+            message = e.what();
+            QThread::msleep(50);
+        } catch (const EWriteError& e) {
+            message = e.what();
+            break;
+        }
+    }
+    if (!message.empty()) {
+        // Lets the reader's open return, so the test ends.
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    reader.join();
+
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(received, kZeroReport);
+    EXPECT_EQ(TypeOf(encoded.toStdString()), static_cast<mode_t>(S_IFIFO));
+}
+
+// Past the file size limit the kernel sends SIGXFSZ, which ends a process
+// by default: the save must turn it into its error and keep the old file.
+// Runs in a child process that starts with the default action.
+TEST(WriteReportFileDeathTest, FileSizeLimitIsAWriteErrorNotTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Velmora_Verbrauch.txt"));
+    WriteFile(path, "alter Bericht");
+
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit small{};
+            getrlimit(RLIMIT_FSIZE, &small);
+            small.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &small);
+            std::string message;
+            try {
+                WriteReportFile(path, kZeroReport);
+            } catch (const EWriteError& e) {
+                message = e.what();
+            }
+            // Not a word on stderr: the size limit holds for it too.
+            std::_Exit(message == "Stream write error" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadAll(path), "alter Bericht");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("Velmora_Verbrauch.txt")});
+}
+
+TEST(WriteReportFile, PathLongerThanTheSystemTakesIsAWriteError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString path = dir.path();
+    while (QFile::encodeName(path).size() <= 4096)
+        path += QStringLiteral("/") + QString(200, QLatin1Char('a'));
+    path += QStringLiteral("/r.txt");
+
+    std::string message;
+    try {
+        WriteReportFile(path, kZeroReport);
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "Stream write error");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 } // namespace

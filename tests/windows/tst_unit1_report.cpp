@@ -1,7 +1,8 @@
 // "Datei speichern" and "Datei drucken" as the player reaches them: the
 // buttons of the main window, their dialogs and the error box. The report's
 // own rules (bytes, pagination, the real print queue) are tested in
-// tests/report; here only the wiring. Runs without a print scheduler.
+// tests/report; here only the wiring. Runs without a print scheduler, or
+// with one that never answers.
 
 #include "Unit1.h"
 #include "application.h"
@@ -19,7 +20,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -112,6 +118,49 @@ private slots:
         QCOMPARE(boxText, QStringLiteral("There is no default printer currently selected."));
         QVERIFY(!form->reportCommands().reportPending());
         QCOMPARE(form->reportCommands().memo1().size(), size_t{51});
+        QVERIFY(form->isEnabled());
+    }
+
+    // A print service that takes the connection and the question and never
+    // answers, as a stopped scheduler does: the box comes instead of a frozen
+    // window.
+    void printWithAHungServiceShowsTheBox()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("cups.sock")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(static_cast<std::size_t>(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
+        const int service = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(service >= 0);
+        QVERIFY(::bind(service, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        QVERIFY(::listen(service, 16) == 0);
+        const QByteArray savedServer = qgetenv("CUPS_SERVER");
+        qputenv("CUPS_SERVER", path);
+
+        QStringList seen;
+        QString boxText;
+        AnswerNextModal([&](QWidget* modal) {
+            seen << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxText = box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                modal->close();
+            }
+        });
+        form->Button4->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 60000);
+        qputenv("CUPS_SERVER", savedServer);
+        ::close(service);
+
+        QCOMPARE(seen, QStringList{QStringLiteral("QMessageBox")});
+        QCOMPARE(boxText,
+                 Application::boxText(QStringLiteral("System Error.  Code: %1.\r\n%2")
+                                          .arg(ETIMEDOUT)
+                                          .arg(QString::fromLocal8Bit(std::strerror(ETIMEDOUT)))));
         QVERIFY(form->isEnabled());
     }
 
