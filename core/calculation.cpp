@@ -130,10 +130,10 @@ void CalculateMaterials(const ResultSheet& main, ExpansionSheet& expansion)
     Accumulate(total, ParseInteger(expansion.text(kIslandsField)), kIslandCost);
     Accumulate(total, ParseInteger(expansion.text(kMarketHousesField)), kMarketHouseCost);
 
-    expansion.setText(kMaterialFields[0], FormatInteger(total.wood));
-    expansion.setText(kMaterialFields[1], FormatInteger(total.tools));
-    expansion.setText(kMaterialFields[2], FormatInteger(total.bricks));
-    expansion.setText(kMaterialFields[3], FormatInteger(total.marble));
+    expansion.setText(kMaterials[0].field, FormatInteger(total.wood));
+    expansion.setText(kMaterials[1].field, FormatInteger(total.tools));
+    expansion.setText(kMaterials[2].field, FormatInteger(total.bricks));
+    expansion.setText(kMaterials[3].field, FormatInteger(total.marble));
 }
 
 } // namespace velmora

@@ -97,8 +97,8 @@ ExpansionSheet::ExpansionSheet()
         addChoice(chain.checkBox, 0);
     addText(kIslandsField, "1");
     addText(kMarketHousesField, "0");
-    for (const char* field : kMaterialFields)
-        addText(field, "0");
+    for (const auto& material : kMaterials)
+        addText(material.field, "0");
 }
 
 } // namespace velmora

@@ -13,8 +13,13 @@ namespace velmora
 inline constexpr int kTierCount = 5;
 inline constexpr int kTaxLevelCount = 3;
 
+// Report captions carry their blanks: each block of the report aligns its
+// columns on its own, and some uneven widths are the report's layout.
+
 struct PopulationTier {
-    const char* name;         // "Pioniere", ...
+    const char* name; // "Pioniere", ...
+    const char* art;  // portrait artwork
+    const char* reportCaption;
     const char* entryField;   // what the user typed
     const char* workingField; // inhabitants, read by the consumption
     const char* copyField;    // inhabitants, read by tax and report
@@ -26,7 +31,9 @@ struct PopulationTier {
 
 extern const std::array<PopulationTier, kTierCount> kTiers;
 extern const std::array<const char*, kTaxLevelCount> kTaxLevelNames;
-inline constexpr const char* kPopulationModeChoice = "RadioGroup1"; // 0 houses, 1 inhabitants
+inline constexpr const char* kPopulationModeChoice = "RadioGroup1";
+inline constexpr int kHousesMode = 0;
+inline constexpr int kInhabitantsMode = 1;
 inline constexpr const char* kTaxTotalField = "Label59";
 
 // A good's consumption is a short chain of terms: the first is written, each
@@ -40,20 +47,46 @@ struct ConsumptionTerm {
 struct Good {
     const char* resultField;
     const char* caption;
+    const char* pictureBox; // the window's picture of the good
+    const char* art;
+    const char* reportCaption;
     int termCount;
     std::array<ConsumptionTerm, 3> terms;
 };
 
 extern const std::array<Good, 9> kGoods;
 
+// The production chains the buildings are grouped by, in kBuildingChains order.
+enum BuildingChain : int {
+    kBreadChain,
+    kMeatChain,
+    kFishChain,
+    kClothChain,
+    kAlcoholChain,
+    kTobaccoChain,
+    kLampOilChain,
+    kChocolateChain,
+    kPerfumeChain,
+    kJewelleryChain,
+    kBuildingChainCount
+};
+
+struct BuildingChainInfo {
+    const char* caption;       // of the group box
+    const char* reportHeading; // nullptr: the chain is not in the report
+};
+
+extern const std::array<BuildingChainInfo, kBuildingChainCount> kBuildingChains;
+
 // One row of a production chain. Processing rows read a consumption field,
 // dependent rows the row they depend on, after it has been written.
 struct BuildingRow {
     const char* field;
-    const char* caption; // label beside the field
-    const char* group;   // caption of the group box
-    const char* source;  // field read back
-    bool divide;         // else multiply
+    const char* caption;       // label beside the field
+    BuildingChain chain;       // its group box
+    const char* reportCaption; // nullptr: not in the report
+    const char* source;        // field read back
+    bool divide;               // else multiply
     int factor;
     bool roundUp;     // through RoundUpCount
     const char* hint; // tooltip of the caption label, or nullptr
@@ -80,8 +113,16 @@ inline constexpr MaterialAmounts kIslandCost{6, 4, 0, 0};
 inline constexpr MaterialAmounts kMarketHouseCost{5, 3, 0, 0};
 inline constexpr const char* kIslandsField = "Edit1";
 inline constexpr const char* kMarketHousesField = "Edit2";
-inline constexpr std::array<const char*, 4> kMaterialFields{"Label1", "Label2", "Label3", "Label4"};
-inline constexpr std::array<const char*, 4> kMaterialCaptions{"Holz", "Werkzeug", "Ziegel",
-                                                              "Mamor"};
+struct Material {
+    const char* field; // result of the expansion window
+    const char* caption;
+    const char* art;
+};
+inline constexpr std::array<Material, 4> kMaterials{{
+    {"Label1", "Holz", "holz"},
+    {"Label2", "Werkzeug", "werkzeug"},
+    {"Label3", "Ziegel", "ziegel"},
+    {"Label4", "Mamor", "marmor"},
+}};
 
 } // namespace velmora

@@ -1,72 +1,47 @@
 #include "reporttext.h"
 
+#include "tables.h"
+
 #include <array>
 #include <cstdint>
 
 namespace velmora
 {
 
-// Columns are aligned within a block only; the uneven widths of some rows
-// (brewery, cocoa) are the report's layout, not typos.
-const std::vector<ReportLine> kReportLayout{
-    {"Einwohner:", nullptr},
-    {"", nullptr},
-    {"Pioniere:     ", "Lb_Pioniere"},
-    {"Siedler:      ", "Lb_Siedler"},
-    {"Bürger:       ", "Lb_Buerger"},
-    {"Kaufleute:    ", "Lb_Kaufis"},
-    {"Aristokraten: ", "Lb_Aris"},
-    {"", nullptr},
-    {"Benötigte Ware:", nullptr},
-    {"", nullptr},
-    {"Nahrung:      ", "Ed_Nahrung"},
-    {"Stoffe:       ", "Ed_Stoffe"},
-    {"Alkohol:      ", "Ed_Alk"},
-    {"Tabak:        ", "Ed_Tabak"},
-    {"Lampenöl:     ", "Ed_Lampenoel"},
-    {"Pralinen:     ", "Ed_Pralinen"},
-    {"Parfum:       ", "Ed_Parfum"},
-    {"Schmuck:      ", "Ed_Schmuck"},
-    {"Kolonialware: ", "Ed_Kolonial"},
-    {"", nullptr},
-    {"Benötigte Gebäude zur Produktion:", nullptr},
-    {"", nullptr},
-    {"Brot:", nullptr},
-    {"    Bäckerei:     ", "Lb_Baecker"},
-    {"    Mühlen:       ", "Label39"},
-    {"    Getreidefarm: ", "Label40"},
-    {"Stoffe:", nullptr},
-    {"    Webstube:  ", "Lb_webstube"},
-    {"    Schaffarm: ", "Label42"},
-    {"Alkohol:", nullptr},
-    {"    Brauerei: ", "Lb_brauerei"},
-    {"    Hopfenplantage:    ", "Label43"},
-    {"Tabak:", nullptr},
-    {"    Tabakverarbeitung: ", "Lb_tabakverarbeiter"},
-    {"    Tabakplantage:     ", "Label44"},
-    {"Lampenöl:", nullptr},
-    {"    Transiederei: ", "Lb_transiederei"},
-    {"    Walfänger:    ", "Label45"},
-    {"Pralinen:", nullptr},
-    {"    Konfiserie:    ", "Lb_konfiserie"},
-    {"    Imkerei:       ", "Label46"},
-    {"    Kakaoplantagen: ", "Label47"},
-    {"Parfum:", nullptr},
-    {"    Parfümerie:      ", "Lb_parfuemerei"},
-    {"    Walfänger:       ", "Label48"},
-    {"    Ambraproduktion: ", "Label49"},
-    {"    Gewächshaus:     ", "Label50"},
-    {"Schmuck:", nullptr},
-    {"    Goldschmiede:    ", "Lb_goldschmiede"},
-    {"    Goldmiene:       ", "Label51"},
-    {"    Edelsteinmiene:  ", "Label52"},
-};
+// The headings are the report's own; every captioned line comes from the
+// tables, so a new tier, good or building row reaches the report by itself.
+const std::vector<ReportLine>& ReportLayout()
+{
+    static const std::vector<ReportLine> layout = [] {
+        std::vector<ReportLine> lines{{"Einwohner:", nullptr}, {"", nullptr}};
+        for (const auto& tier : kTiers)
+            lines.push_back({tier.reportCaption, tier.copyField});
+        lines.insert(lines.end(), {{"", nullptr}, {"Benötigte Ware:", nullptr}, {"", nullptr}});
+        for (const auto& good : kGoods)
+            lines.push_back({good.reportCaption, good.resultField});
+        lines.insert(
+            lines.end(),
+            {{"", nullptr}, {"Benötigte Gebäude zur Produktion:", nullptr}, {"", nullptr}});
+        int chainShown = -1;
+        for (const auto& row : kBuildingRows) {
+            if (!row.reportCaption)
+                continue;
+            if (row.chain != chainShown) {
+                lines.push_back({kBuildingChains[row.chain].reportHeading, nullptr});
+                chainShown = row.chain;
+            }
+            lines.push_back({row.reportCaption, row.field});
+        }
+        return lines;
+    }();
+    return layout;
+}
 
 std::vector<std::string> ComposeReport(const FieldSheet& sheet)
 {
     std::vector<std::string> lines;
-    lines.reserve(kReportLayout.size());
-    for (const auto& line : kReportLayout) {
+    lines.reserve(ReportLayout().size());
+    for (const auto& line : ReportLayout()) {
         std::string text = line.text;
         if (line.field)
             text += sheet.text(line.field);

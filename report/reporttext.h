@@ -21,7 +21,8 @@ struct ReportLine {
     const char* field;
 };
 
-extern const std::vector<ReportLine> kReportLayout;
+// Built once from the tier, good and building tables.
+const std::vector<ReportLine>& ReportLayout();
 
 // The 51 report lines, read from the sheet as it stands now.
 std::vector<std::string> ComposeReport(const FieldSheet& sheet);

@@ -19,7 +19,6 @@
 #include <QTabWidget>
 
 #include <array>
-#include <cstring>
 
 using velmora::kBuildingRows;
 using velmora::kGoods;
@@ -49,34 +48,13 @@ constexpr std::array<PanelLayout, 5> kPanels{{
     {"Panel5", {553, 170, 480, 423}},
 }};
 
-// Artwork per tier, in kTiers order.
-constexpr std::array<const char*, velmora::kTierCount> kTierArt{"pioniere", "siedler", "buerger",
-                                                                "kaufleute", "aristokraten"};
-
-// Picture box and artwork per good, in kGoods order.
-struct GoodArt {
-    const char* image;
-    const char* art;
-};
-constexpr std::array<GoodArt, kGoods.size()> kGoodArt{{
-    {"Image2", "nahrung"},
-    {"Image3", "stoffe"},
-    {"Image1", "alkohol"},
-    {"Image5", "tabak"},
-    {"Image6", "lampenoel"},
-    {"Image4", "pralinen"},
-    {"Image8", "parfum"},
-    {"Image9", "schmuck"},
-    {"Image7", "kolonial"},
-}};
-
-// One group box per chain; its rows are the kBuildingRows with the same
-// group caption, in table order.
+// One group box per chain; its rows are the kBuildingRows of that chain, in
+// table order.
 struct ChainGroup {
     const char* name;
     bool foodPanel; // Panel3, else Panel5
     QRect geometry;
-    const char* caption;
+    velmora::BuildingChain chain;
     int valueColumn;
     int valueTop; // of the first row; the caption labels start at kRowTop
 };
@@ -84,16 +62,16 @@ constexpr int kRowTop = 20;
 constexpr int kRowPitch = 16;
 constexpr int kCaptionLeft = 20;
 constexpr std::array<ChainGroup, 10> kChainGroups{{
-    {"GroupBox1", true, {24, 40, 137, 73}, " Brot ", 114, 20},
-    {"GroupBox2", true, {184, 40, 121, 57}, " Fleisch ", 98, 20},
-    {"GroupBox3", true, {328, 40, 137, 41}, " Fisch / Fleisch", 114, 21},
-    {"GroupBox4", false, {15, 8, 113, 57}, " Stoffe ", 90, 20},
-    {"GroupBox5", false, {143, 8, 177, 57}, " Alkohol ", 146, 20},
-    {"GroupBox7", false, {335, 8, 137, 57}, " Tabak ", 114, 20},
-    {"GroupBox9", false, {335, 72, 137, 89}, " Parfüm ", 114, 20},
-    {"GroupBox8", false, {167, 88, 137, 73}, " Pralinen ", 114, 20},
-    {"GroupBox6", false, {15, 104, 121, 57}, " Lampenöl ", 98, 20},
-    {"GroupBox10", false, {15, 176, 129, 73}, " Schmuck ", 106, 20},
+    {"GroupBox1", true, {24, 40, 137, 73}, velmora::kBreadChain, 114, 20},
+    {"GroupBox2", true, {184, 40, 121, 57}, velmora::kMeatChain, 98, 20},
+    {"GroupBox3", true, {328, 40, 137, 41}, velmora::kFishChain, 114, 21},
+    {"GroupBox4", false, {15, 8, 113, 57}, velmora::kClothChain, 90, 20},
+    {"GroupBox5", false, {143, 8, 177, 57}, velmora::kAlcoholChain, 146, 20},
+    {"GroupBox7", false, {335, 8, 137, 57}, velmora::kTobaccoChain, 114, 20},
+    {"GroupBox9", false, {335, 72, 137, 89}, velmora::kPerfumeChain, 114, 20},
+    {"GroupBox8", false, {167, 88, 137, 73}, velmora::kChocolateChain, 114, 20},
+    {"GroupBox6", false, {15, 104, 121, 57}, velmora::kLampOilChain, 98, 20},
+    {"GroupBox10", false, {15, 176, 129, 73}, velmora::kJewelleryChain, 106, 20},
 }};
 
 constexpr int kRuleHyphens = 102;
@@ -266,7 +244,7 @@ void TForm1::createPages()
 
     // Both pages show the same portraits: decode each once.
     for (int k = 0; k < velmora::kTierCount; ++k)
-        tierPictures_[k] = loadArtwork(QStringLiteral(":/artwork/tiers/") + utf8(kTierArt[k]),
+        tierPictures_[k] = loadArtwork(QStringLiteral(":/artwork/tiers/") + utf8(kTiers[k].art),
                                        devicePixelRatioF());
 
     std::array<QFrame*, kPanels.size()> panels{};
@@ -326,10 +304,10 @@ void TForm1::createConsumptionPanel(QWidget* panel)
     for (int k = 0; k < static_cast<int>(kGoods.size()); ++k) {
         const auto& good = kGoods[k];
         const int top = 104 + 56 * k;
-        addPicture(panel, utf8(kGoodArt[k].image), {32, 88 + 56 * k, 49, 49},
-                   loadArtwork(QStringLiteral(":/artwork/goods/") + utf8(kGoodArt[k].art),
-                               devicePixelRatioF()),
-                   utf8(good.caption));
+        addPicture(
+            panel, utf8(good.pictureBox), {32, 88 + 56 * k, 49, 49},
+            loadArtwork(QStringLiteral(":/artwork/goods/") + utf8(good.art), devicePixelRatioF()),
+            utf8(good.caption));
         addDisplayField(panel, good.resultField, {112, top}, utf8(good.caption));
         addLabel(panel, {160, top}, utf8(good.caption));
     }
@@ -338,12 +316,13 @@ void TForm1::createConsumptionPanel(QWidget* panel)
 void TForm1::createChainGroups(QWidget* foodPanel, QWidget* otherPanel)
 {
     for (const ChainGroup& chain : kChainGroups) {
-        auto* group = new QGroupBox(utf8(chain.caption), chain.foodPanel ? foodPanel : otherPanel);
+        auto* group = new QGroupBox(utf8(velmora::kBuildingChains[chain.chain].caption),
+                                    chain.foodPanel ? foodPanel : otherPanel);
         group->setObjectName(utf8(chain.name));
         group->setGeometry(chain.geometry);
         int row = 0;
         for (const auto& building : kBuildingRows) {
-            if (std::strcmp(building.group, chain.caption) != 0)
+            if (building.chain != chain.chain)
                 continue;
             QLabel* caption =
                 addLabel(group, {kCaptionLeft, kRowTop + kRowPitch * row}, utf8(building.caption));

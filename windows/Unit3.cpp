@@ -54,14 +54,6 @@ constexpr std::array<CountBox, 2> kCountBoxes{{
 constexpr int kResultsLeft = 256;
 constexpr int kResultsMinGap = 16;
 
-// Row k of the results, in the order of kMaterialFields.
-constexpr std::array<const char*, 4> kMaterialIcons{
-    ":/artwork/materials/holz.bmp",
-    ":/artwork/materials/werkzeug.bmp",
-    ":/artwork/materials/ziegel.bmp",
-    ":/artwork/materials/marmor.bmp",
-};
-
 std::string sheetName(const QObject* control)
 {
     return control->objectName().toStdString();
@@ -176,7 +168,8 @@ void TForm3::createResults(QWidget* client)
         boxesRight = std::max(boxesRight, box->geometry().right());
     const int shift = std::max(0, boxesRight + kResultsMinGap - kResultsLeft);
 
-    for (std::size_t k = 0; k < velmora::kMaterialFields.size(); ++k) {
+    for (std::size_t k = 0; k < velmora::kMaterials.size(); ++k) {
+        const auto& material = velmora::kMaterials[k];
         const int left = kResultsLeft + shift;
         const int top = 56 * static_cast<int>(k);
 
@@ -184,14 +177,15 @@ void TForm3::createResults(QWidget* client)
         image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
         image->setGeometry(left, 24 + top, 49, 49);
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        image->setPixmap(QPixmap(QString::fromUtf8(kMaterialIcons[k])));
+        image->setPixmap(QPixmap(
+            QStringLiteral(":/artwork/materials/%1.bmp").arg(QString::fromUtf8(material.art))));
 
         auto* result = new QLabel(client);
-        result->setObjectName(QString::fromUtf8(velmora::kMaterialFields[k]));
+        result->setObjectName(QString::fromUtf8(material.field));
         result->move(left + 64, 40 + top);
         results_.push_back(result);
 
-        auto* caption = new QLabel(QString::fromUtf8(velmora::kMaterialCaptions[k]), client);
+        auto* caption = new QLabel(QString::fromUtf8(material.caption), client);
         caption->move(left + 104, 40 + top);
         caption->adjustSize();
     }

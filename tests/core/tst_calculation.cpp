@@ -822,8 +822,8 @@ TEST_P(MaterialsTest, AddsUpWoodToolsBricksMarble)
 
     CalculateMaterials(main, expansion);
 
-    for (size_t m = 0; m < kMaterialFields.size(); ++m)
-        EXPECT_EQ(expansion.text(kMaterialFields[m]), row.materials[m]) << kMaterialCaptions[m];
+    for (size_t m = 0; m < kMaterials.size(); ++m)
+        EXPECT_EQ(expansion.text(kMaterials[m].field), row.materials[m]) << kMaterials[m].caption;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MaterialsTest, Combine(ValuesIn(kMaterialsRows), kBothSeparators),
@@ -880,15 +880,15 @@ TEST_P(MaterialsFailureTest, LeavesTheResultsAsTheyWere)
     expansion.setText(kIslandsField, ForSeparator(row.islands, separator));
     expansion.setText(kMarketHousesField, row.marketHouses);
     const std::array<const char*, 4> before{"11", "22", "33", "44"};
-    for (size_t m = 0; m < kMaterialFields.size(); ++m)
-        expansion.setText(kMaterialFields[m], before[m]);
+    for (size_t m = 0; m < kMaterials.size(); ++m)
+        expansion.setText(kMaterials[m].field, before[m]);
 
     const Thrown thrown = ThrownBy([&] { CalculateMaterials(main, expansion); });
 
     EXPECT_EQ(thrown.message, ForSeparator(row.message, separator));
     EXPECT_EQ(thrown.overflow, row.message == kOverflow);
-    for (size_t m = 0; m < kMaterialFields.size(); ++m)
-        EXPECT_EQ(expansion.text(kMaterialFields[m]), before[m]) << kMaterialCaptions[m];
+    for (size_t m = 0; m < kMaterials.size(); ++m)
+        EXPECT_EQ(expansion.text(kMaterials[m].field), before[m]) << kMaterials[m].caption;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MaterialsFailureTest,
@@ -981,8 +981,8 @@ TEST(Sheets, StartTexts)
     const ExpansionSheet expansion;
     EXPECT_EQ(expansion.text(kIslandsField), "1");
     EXPECT_EQ(expansion.text(kMarketHousesField), "0");
-    for (const char* field : kMaterialFields)
-        EXPECT_EQ(expansion.text(field), "0");
+    for (const auto& material : kMaterials)
+        EXPECT_EQ(expansion.text(material.field), "0");
     for (const auto& chain : kChainCosts)
         EXPECT_EQ(expansion.choice(chain.checkBox), 0);
 }

@@ -2,6 +2,7 @@
 #include "reportcommands.h"
 #include "reportprint.h"
 #include "reporttext.h"
+#include "sheetfixtures.h"
 #include "support.h"
 
 #include <QApplication>
@@ -42,12 +43,8 @@ constexpr double kTolerance = 0.1 * kMm; // 0.1 mm
 
 std::vector<std::string> ThousandReport()
 {
-    SetDecimalSeparator(U',');
     ResultSheet sheet;
-    sheet.setChoice("RadioGroup1", 1);
-    for (const char* entry : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
-        sheet.setText(entry, "1000");
-    RunMainCalculation(sheet);
+    CalculateThousandPerTier(sheet);
     return ComposeReport(sheet);
 }
 
@@ -323,11 +320,7 @@ protected:
         // system's default.
         qputenv("PRINTER", queue.name.toLocal8Bit());
         ASSERT_EQ(QPrinterInfo::defaultPrinter().printerName(), queue.name);
-        SetDecimalSeparator(U',');
-        sheet.setChoice("RadioGroup1", 1);
-        for (const char* entry : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
-            sheet.setText(entry, "1000");
-        RunMainCalculation(sheet);
+        CalculateThousandPerTier(sheet);
         before = PdfFiles(queue.outputFolder);
     }
 
@@ -447,7 +440,7 @@ TEST_F(PrintQueue, PrintConfirmedDuringAJobFails)
         if (!commands.printInProgress() || nestedRan)
             return;
         nestedRan = true;
-        sheet.setText("Lb_Pioniere", "7"); // a later calculation
+        sheet.setText(kTiers[0].copyField, "7"); // a later calculation
         try {
             commands.PrintReport();
         } catch (const EPrinter& e) {

@@ -2,6 +2,7 @@
 #include "reportcommands.h"
 #include "reportfile.h"
 #include "reporttext.h"
+#include "sheetfixtures.h"
 #include "support.h"
 
 #include <QDir>
@@ -168,15 +169,6 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-void Calculate(ResultSheet& sheet, int mode, std::initializer_list<const char*> entries)
-{
-    sheet.setChoice("RadioGroup1", mode);
-    int i = 1;
-    for (const char* entry : entries)
-        sheet.setText("Edit" + std::to_string(i++), entry);
-    RunMainCalculation(sheet);
-}
-
 class SaveReport : public testing::Test
 {
 protected:
@@ -236,7 +228,7 @@ TEST_F(SaveReport, BeforeAnyCalculationWritesTheZeroReport)
 
 TEST_F(SaveReport, ThousandPerTierExample)
 {
-    Calculate(sheet, 1, {"1000", "1000", "1000", "1000", "1000"});
+    testsupport::Calculate(sheet, kInhabitantsMode, {"1000", "1000", "1000", "1000", "1000"});
     ASSERT_EQ(SaveAs(QStringLiteral("r.txt")), "");
     EXPECT_EQ(ReadAll(Path(QStringLiteral("r.txt"))), kThousandReport);
 }
@@ -244,9 +236,9 @@ TEST_F(SaveReport, ThousandPerTierExample)
 // Each save composes from the fields as they stand at that moment.
 TEST_F(SaveReport, EachSaveHoldsItsOwnCalculation)
 {
-    Calculate(sheet, 1, {"1000", "1000", "1000", "1000", "1000"});
+    testsupport::Calculate(sheet, kInhabitantsMode, {"1000", "1000", "1000", "1000", "1000"});
     ASSERT_EQ(SaveAs(QStringLiteral("first.txt")), "");
-    Calculate(sheet, 0, {"12", "7", "5", "3", "1"});
+    testsupport::Calculate(sheet, kHousesMode, {"12", "7", "5", "3", "1"});
     ASSERT_EQ(SaveAs(QStringLiteral("second.txt")), "");
 
     EXPECT_EQ(ReadAll(Path(QStringLiteral("first.txt"))), kThousandReport);

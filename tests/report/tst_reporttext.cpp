@@ -1,5 +1,6 @@
 #include "calculation.h"
 #include "reporttext.h"
+#include "sheetfixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -111,12 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ReportLayout, testing::ValuesIn(kLayoutRows),
 
 TEST(ComposeReport, ReadsTheFieldsAsTheyStandNow)
 {
-    SetDecimalSeparator(U',');
     ResultSheet sheet;
-    sheet.setChoice("RadioGroup1", 1);
-    for (const char* entry : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5"})
-        sheet.setText(entry, "1000");
-    RunMainCalculation(sheet);
+    testsupport::CalculateThousandPerTier(sheet);
 
     const std::vector<std::string> lines = ComposeReport(sheet);
     EXPECT_EQ(lines[2], "Pioniere:     1000");
@@ -124,7 +121,7 @@ TEST(ComposeReport, ReadsTheFieldsAsTheyStandNow)
     EXPECT_EQ(lines[23], "    Bäckerei:     7");
 
     // Composing again after the fields changed gives the new texts.
-    sheet.setText("Lb_Pioniere", "80");
+    sheet.setText(kTiers[0].copyField, "80");
     EXPECT_EQ(ComposeReport(sheet)[2], "Pioniere:     80");
 }
 

@@ -82,8 +82,8 @@ template <typename T> T* control(QWidget& form, const QString& name)
 QStringList results(QWidget& form)
 {
     QStringList texts;
-    for (const char* field : velmora::kMaterialFields)
-        texts << control<QLabel>(form, QString::fromUtf8(field))->text();
+    for (const auto& material : velmora::kMaterials)
+        texts << control<QLabel>(form, QString::fromUtf8(material.field))->text();
     return texts;
 }
 
