@@ -11,7 +11,7 @@ packages=(
     fonts-liberation2 fonts-comic-neue fontconfig
     xvfb xauth
     qt6-translations-l10n
-    dbus at-spi2-core python3-pyatspi
+    dbus-daemon at-spi2-core python3-pyatspi
     qt6-gtk-platformtheme gnome-themes-extra
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
 )

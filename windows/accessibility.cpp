@@ -60,6 +60,12 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    QAccessible::Role role() const override
+    {
+        const QAccessible::Role role = QAccessibleWidget::role();
+        return role == QAccessible::Client && widget()->isWindow() ? QAccessible::Window : role;
+    }
+
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
@@ -170,9 +176,11 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new Container(widget, QAccessible::Pane);
     if (className == QLatin1String("QGroupBox") && !static_cast<QGroupBox*>(widget)->isCheckable())
         return new Container(widget, QAccessible::Grouping);
-    if (className == QLatin1String("QWidget") && !widget->isWindow() &&
-        !widget->accessibleName().isEmpty())
-        return new Container(widget, QAccessible::Pane);
+    // Plain widgets (the pages, the scrolled clients) as Qt has them, only
+    // filtered. Decided by class alone: a page is queried while it is still
+    // being set up.
+    if (className == QLatin1String("QWidget"))
+        return new Container(widget, QAccessible::Client);
     return nullptr;
 }
 
