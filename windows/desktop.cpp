@@ -30,7 +30,7 @@ namespace
 
 struct RoleColor {
     QPalette::ColorRole role;
-    QRgb active;   // also inactive
+    QRgb active; // also inactive
     QRgb disabled;
 };
 
@@ -75,10 +75,12 @@ QPalette LightPalette()
 
 QPoint FitOnScreen(QPoint wanted, QSize frameSize, const QRect& available)
 {
-    const int x = std::max(available.left(),
-                           std::min(wanted.x(), available.left() + available.width() - frameSize.width()));
-    const int y = std::max(available.top(),
-                           std::min(wanted.y(), available.top() + available.height() - frameSize.height()));
+    const int x =
+        std::max(available.left(),
+                 std::min(wanted.x(), available.left() + available.width() - frameSize.width()));
+    const int y =
+        std::max(available.top(),
+                 std::min(wanted.y(), available.top() + available.height() - frameSize.height()));
     return {x, y};
 }
 

@@ -41,21 +41,20 @@ void TestDesktop::fitOnScreen_data()
     const QRect fullHd(0, 0, 1920, 1080);
     QTest::newRow("fits: stays") << QPoint(160, 110) << QSize(1041, 650) << fullHd
                                  << QPoint(160, 110);
-    QTest::newRow("fits exactly: stays") << QPoint(160, 110) << QSize(1760, 970) << fullHd
-                                         << QPoint(160, 110);
+    QTest::newRow("fits exactly: stays")
+        << QPoint(160, 110) << QSize(1760, 970) << fullHd << QPoint(160, 110);
     QTest::newRow("scale 1.5 on 1920 x 1080: up by 17")
         << QPoint(160, 110) << QSize(1041, 627) << QRect(0, 0, 1280, 720) << QPoint(160, 93);
     QTest::newRow("too wide: left just enough")
         << QPoint(192, 114) << QSize(483, 276) << QRect(0, 0, 600, 800) << QPoint(117, 114);
-    QTest::newRow("too wide and too high") << QPoint(160, 110) << QSize(1041, 650)
-                                           << QRect(0, 0, 1100, 700) << QPoint(59, 50);
+    QTest::newRow("too wide and too high")
+        << QPoint(160, 110) << QSize(1041, 650) << QRect(0, 0, 1100, 700) << QPoint(59, 50);
     QTest::newRow("larger than the area: its top-left corner")
         << QPoint(160, 110) << QSize(1041, 650) << QRect(0, 0, 800, 600) << QPoint(0, 0);
-    QTest::newRow("panel above the area") << QPoint(160, 110) << QSize(1041, 650)
-                                          << QRect(0, 32, 1280, 688) << QPoint(160, 70);
+    QTest::newRow("panel above the area")
+        << QPoint(160, 110) << QSize(1041, 650) << QRect(0, 32, 1280, 688) << QPoint(160, 70);
     QTest::newRow("second screen on the right")
-        << QPoint(2080, 110) << QSize(1041, 650) << QRect(1920, 0, 1280, 720)
-        << QPoint(2080, 70);
+        << QPoint(2080, 110) << QSize(1041, 650) << QRect(1920, 0, 1280, 720) << QPoint(2080, 70);
 }
 
 void TestDesktop::fitOnScreen()

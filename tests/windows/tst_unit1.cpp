@@ -735,13 +735,14 @@ void TestMainWindow::resultsReadable_data()
         QString caption = QString::fromUtf8(row.caption);
         caption.chop(1); // the colon
         if (caption == QStringLiteral("Walfänger"))
-            caption += QStringLiteral(" (") + QString::fromUtf8(row.group).trimmed() +
-                       QLatin1Char(')');
+            caption +=
+                QStringLiteral(" (") + QString::fromUtf8(row.group).trimmed() + QLatin1Char(')');
         QTest::newRow(row.field) << QString::fromUtf8(row.field) << caption;
     }
     for (const auto& tier : kTiers)
-        QTest::newRow(tier.taxField) << QString::fromUtf8(tier.taxField)
-                                     << QStringLiteral("Steuer der ") + QString::fromUtf8(tier.name);
+        QTest::newRow(tier.taxField)
+            << QString::fromUtf8(tier.taxField)
+            << QStringLiteral("Steuer der ") + QString::fromUtf8(tier.name);
     QTest::newRow("total") << QString::fromUtf8(velmora::kTaxTotalField)
                            << QStringLiteral("Gesamt");
 }
@@ -814,8 +815,9 @@ void TestMainWindow::accessibilityTree()
         if (node->textInterface() && node->role() == QAccessible::StaticText)
             ++resultNames[name];
         if (node->state().focused)
-            focused << (node->object() ? QString::fromLatin1(node->object()->metaObject()->className())
-                                       : name);
+            focused << (node->object()
+                            ? QString::fromLatin1(node->object()->metaObject()->className())
+                            : name);
     }
     QCOMPARE(resultNames.size(), displayFieldNames().size());
     for (auto it = resultNames.cbegin(); it != resultNames.cend(); ++it)

@@ -773,8 +773,8 @@ void TestUnit3::materialIconsAtDoubleDensity()
         for (int x = 0; x < 46; ++x) {
             const QRgb a = bitmap.pixel(x, y);
             const QRgb b = reduced.pixel(x, y);
-            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) +
-                          qAbs(qBlue(a) - qBlue(b));
+            difference +=
+                qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
         }
     const double mean = double(difference) / (46 * 46 * 3);
     QVERIFY2(mean < 8.0, qPrintable(QString::number(mean)));
