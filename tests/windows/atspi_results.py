@@ -3,11 +3,12 @@
 
     atspi_results.py PROGRAM
 
-PROGRAM is atspi_app. Needs a display and a session bus (run-atspi-test.sh
-provides both). Through AT-SPI only: types 12, 7, 5, 3 and 1 houses, presses
-both "Berechnen" buttons, then reads every result field (caption as name,
-number as text) and compares with the fields the program prints itself.
-Prints the subtree of the " Brot " group as a reader sees it.
+PROGRAM is atspi_app. Needs a display and a session bus (CTest runs it
+through with-display.sh and dbus-run-session). Through AT-SPI only: types
+12, 7, 5, 3 and 1 houses, presses both "Berechnen" buttons, then reads every
+result field (caption as name, number as text) and compares with the fields
+the program prints itself. Prints the subtree of the " Brot " group as a
+reader sees it.
 """
 import os
 import subprocess

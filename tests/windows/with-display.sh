@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Runs atspi_results.py against PROGRAM on a private X server and a private
-# session bus (which starts the AT-SPI bus on demand); both go away at the end.
-#     run-atspi-test.sh PROGRAM SCRIPT
+# Runs COMMAND on a private X server that goes away with it:
+#     with-display.sh COMMAND [ARGS...]
+# The server picks a free display number itself (-displayfd), so several test
+# runs on one machine do not race for one.
 set -euo pipefail
-program=$1
-script=$2
 
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    if [[ -n "$xvfb_pid" ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,5 +27,4 @@ done
 
 export DISPLAY=":$(head -n1 "$work/display")"
 export XDG_RUNTIME_DIR="$work"
-# The Debian interpreter: python3-pyatspi is installed for it.
-dbus-run-session -- /usr/bin/python3 "$script" "$program"
+"$@"
