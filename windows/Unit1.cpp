@@ -365,10 +365,13 @@ void TForm1::createChainGroups(QWidget* foodPanel, QWidget* otherPanel)
                 caption->setToolTip(utf8(building.hint));
                 Application::installHint(caption);
             }
+            // The field stands for its row in the tree, hint included.
             MarkDecorative(caption);
-            addDisplayField(group, building.field,
-                            {chain.valueColumn, chain.valueTop + kRowPitch * row},
-                            readerCaption(building));
+            ResultField* field = addDisplayField(
+                group, building.field, {chain.valueColumn, chain.valueTop + kRowPitch * row},
+                readerCaption(building));
+            if (building.hint)
+                field->setAccessibleDescription(utf8(building.hint));
             ++row;
         }
     }

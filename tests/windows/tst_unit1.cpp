@@ -728,23 +728,25 @@ void TestMainWindow::resultsReadable_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("caption"); // what a reader says before the number
+    QTest::addColumn<QString>("hint");    // of the caption label, for the reader
     for (const auto& good : kGoods)
         QTest::newRow(good.resultField)
-            << QString::fromUtf8(good.resultField) << QString::fromUtf8(good.caption);
+            << QString::fromUtf8(good.resultField) << QString::fromUtf8(good.caption) << QString();
     for (const auto& row : kBuildingRows) {
         QString caption = QString::fromUtf8(row.caption);
         caption.chop(1); // the colon
         if (caption == QStringLiteral("Walfänger"))
             caption +=
                 QStringLiteral(" (") + QString::fromUtf8(row.group).trimmed() + QLatin1Char(')');
-        QTest::newRow(row.field) << QString::fromUtf8(row.field) << caption;
+        QTest::newRow(row.field) << QString::fromUtf8(row.field) << caption
+                                 << QString::fromUtf8(row.hint ? row.hint : "");
     }
     for (const auto& tier : kTiers)
         QTest::newRow(tier.taxField)
             << QString::fromUtf8(tier.taxField)
-            << QStringLiteral("Steuer der ") + QString::fromUtf8(tier.name);
-    QTest::newRow("total") << QString::fromUtf8(velmora::kTaxTotalField)
-                           << QStringLiteral("Gesamt");
+            << QStringLiteral("Steuer der ") + QString::fromUtf8(tier.name) << QString();
+    QTest::newRow("total") << QString::fromUtf8(velmora::kTaxTotalField) << QStringLiteral("Gesamt")
+                           << QString();
 }
 
 void TestMainWindow::resultsReadable()
@@ -753,6 +755,7 @@ void TestMainWindow::resultsReadable()
     // number as text, so a reader says "Bäcker: 1".
     QFETCH(QString, field);
     QFETCH(QString, caption);
+    QFETCH(QString, hint);
     enterCounts({"12", "7", "5", "3", "1"});
     clickButton(form_->Button1);
     form_->PageControl1->setCurrentIndex(1);
@@ -764,6 +767,8 @@ void TestMainWindow::resultsReadable()
     QCOMPARE(accessible->role(), QAccessible::StaticText);
     QCOMPARE(accessible->text(QAccessible::Name), caption);
     QCOMPARE(accessible->text(QAccessible::Value), label->text());
+    QCOMPARE(accessible->text(QAccessible::Description), hint);
+    QVERIFY(label->toolTip().isEmpty()); // the hint shows on the caption only
     QAccessibleTextInterface* text = accessible->textInterface();
     QVERIFY(text);
     QCOMPARE(text->characterCount(), label->text().size());
