@@ -13,6 +13,7 @@
 #   artwork/tiers/*.png (+@2x)       54 x 54 framed portraits
 #   artwork/goods/*.png (+@2x)       46 x 46 on the grey ground
 #   artwork/materials/*.bmp          46 x 46, 24-bit BI_RGB, on the grey ground
+#   artwork/materials/*@2x.png       their 92 x 92 renders for high-density screens
 #   icons/hicolor/NxN/apps/velmora.png, icons/hicolor/scalable/apps/velmora.svg
 #
 # The package version is pinned and every file is written by the code below
@@ -312,6 +313,7 @@ for file, name in MATERIALS:
     path = os.path.join(out_root, f"artwork/materials/{file}.bmp")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     write_bmp(path, *render(svg, 46))
+    save_png(f"artwork/materials/{file}@2x.png", svg, 92, alpha=False)
 
 # ---- Application icon: transparent, small margin ----
 

@@ -10,6 +10,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libgl-dev
     fonts-liberation2 fonts-comic-neue fontconfig
     xvfb xauth
+    qt6-translations-l10n
+    dbus-daemon at-spi2-core python3-pyatspi
+    qt6-gtk-platformtheme gnome-themes-extra
     cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
     # The Debian package and its checks
     dpkg-dev lintian desktop-file-utils appstream x11-utils

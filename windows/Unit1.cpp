@@ -2,8 +2,10 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
+#include "accessibility.h"
 #include "application.h"
 #include "calculation.h"
+#include "desktop.h"
 #include "reportcommands.h"
 
 #include <QButtonGroup>
@@ -19,6 +21,8 @@
 #include <QTabWidget>
 
 #include <array>
+#include <cstring>
+#include <limits>
 
 using velmora::kBuildingRows;
 using velmora::kGoods;
@@ -140,15 +144,16 @@ QPixmap loadArtwork(const QString& base, qreal devicePixelRatio)
 }
 
 // A picture drawn at its natural size in the top-left corner of its box.
-QLabel* addPicture(QWidget* parent, const QString& name, QRect box, const QPixmap& picture,
-                   const QString& accessibleName)
+// Each picture only shows what the entry or field beside it is called, so
+// screen readers skip it.
+QLabel* addPicture(QWidget* parent, const QString& name, QRect box, const QPixmap& picture)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(box);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setPixmap(picture);
-    label->setAccessibleName(accessibleName);
+    MarkDecorative(label);
     return label;
 }
 
@@ -159,6 +164,21 @@ QString withoutColon(const char* caption)
     if (text.endsWith(QLatin1Char(':')))
         text.chop(1);
     return text;
+}
+
+// The caption a screen reader gives a building's field; a caption that two
+// chains share ("Walfänger:") takes its chain's name along.
+QString readerCaption(const velmora::BuildingRow& building)
+{
+    int uses = 0;
+    for (const auto& row : kBuildingRows)
+        uses += std::strcmp(row.caption, building.caption) == 0 ? 1 : 0;
+    QString caption = withoutColon(building.caption);
+    if (uses > 1)
+        caption += QStringLiteral(" (") +
+                   utf8(velmora::kBuildingChains[building.chain].caption).trimmed() +
+                   QLatin1Char(')');
+    return caption;
 }
 
 QFrame* addPanel(QWidget* parent, const PanelLayout& layout)
@@ -200,7 +220,7 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(QStringLiteral("Quirrel's Velmora Rechner v1.06"));
     setFont(QFont(kSansFamily, 8));
     setFixedSize(kClientSize);
-    move(kScreenPosition);
+    PlaceWindow(this, kScreenPosition);
 
     createPages();
     createTabOrder();
@@ -235,9 +255,11 @@ void TForm1::createPages()
     // grey grounds expect, not Fusion's lighter pane.
     auto* sheet1 = new QWidget;
     sheet1->setObjectName(QStringLiteral("TabSheet1"));
+    sheet1->setAccessibleName(QStringLiteral("Rechner"));
     sheet1->setAutoFillBackground(true);
     auto* sheet2 = new QWidget;
     sheet2->setObjectName(QStringLiteral("TabSheet2"));
+    sheet2->setAccessibleName(QStringLiteral("Steuer-Einnahmen"));
     sheet2->setAutoFillBackground(true);
     PageControl1->addTab(sheet1, QStringLiteral("Rechner"));
     PageControl1->addTab(sheet2, QStringLiteral("Steuer-Einnahmen"));
@@ -281,11 +303,13 @@ void TForm1::createEntryPanel(QWidget* panel)
     for (int k = 0; k < velmora::kTierCount; ++k) {
         const auto& tier = kTiers[k];
         addPicture(panel, QStringLiteral("Image%1").arg(10 + k), {32, 144 + 64 * k, 57, 57},
-                   tierPictures_[k], utf8(tier.name));
+                   tierPictures_[k]);
         auto* entry = new QLineEdit(QString::fromStdString(sheet_.text(tier.entryField)), panel);
         entry->setObjectName(utf8(tier.entryField));
         entry->setGeometry(96, 160 + 64 * k, 121, 21);
         entry->setAccessibleName(utf8(tier.name));
+        // Pasted lists can be long; the calculation judges any text.
+        entry->setMaxLength(std::numeric_limits<int>::max());
         const char* field = tier.entryField;
         connect(entry, &QLineEdit::textChanged, this,
                 [this, field](const QString& text) { sheet_.setText(field, text.toStdString()); });
@@ -306,10 +330,10 @@ void TForm1::createConsumptionPanel(QWidget* panel)
         const int top = 104 + 56 * k;
         addPicture(
             panel, utf8(good.pictureBox), {32, 88 + 56 * k, 49, 49},
-            loadArtwork(QStringLiteral(":/artwork/goods/") + utf8(good.art), devicePixelRatioF()),
-            utf8(good.caption));
+            loadArtwork(QStringLiteral(":/artwork/goods/") + utf8(good.art), devicePixelRatioF()));
         addDisplayField(panel, good.resultField, {112, top}, utf8(good.caption));
-        addLabel(panel, {160, top}, utf8(good.caption));
+        // The field carries the caption for screen readers.
+        MarkDecorative(addLabel(panel, {160, top}, utf8(good.caption)));
     }
 }
 
@@ -330,9 +354,13 @@ void TForm1::createChainGroups(QWidget* foodPanel, QWidget* otherPanel)
                 caption->setToolTip(utf8(building.hint));
                 Application::installHint(caption);
             }
-            addDisplayField(group, building.field,
-                            {chain.valueColumn, chain.valueTop + kRowPitch * row},
-                            withoutColon(building.caption));
+            // The field stands for its row in the tree, hint included.
+            MarkDecorative(caption);
+            ResultField* field = addDisplayField(
+                group, building.field, {chain.valueColumn, chain.valueTop + kRowPitch * row},
+                readerCaption(building));
+            if (building.hint)
+                field->setAccessibleDescription(utf8(building.hint));
             ++row;
         }
     }
@@ -368,7 +396,7 @@ void TForm1::createTaxPage(QWidget* page)
         const auto& tier = kTiers[k];
         const QString name = utf8(tier.name);
         addPicture(page, QStringLiteral("Image%1").arg(15 + k), {80, 40 + 88 * k, 57, 57},
-                   tierPictures_[k], name);
+                   tierPictures_[k]);
         addRadioGroup(page, tier.taxLevelChoice, {144, 40 + 88 * k, 241, 41},
                       QStringLiteral(" Steuerniveau "), levels, 3)
             ->setAccessibleName(QStringLiteral("Steuerniveau der ") + name);
@@ -386,8 +414,9 @@ void TForm1::createTaxPage(QWidget* page)
     rule->setFont(ruleFont);
     rule->setText(hyphens);
     rule->adjustSize();
+    MarkDecorative(rule);
 
-    addNamedLabel(page, "Label60", {88, 472}, QStringLiteral("Gesamt:"));
+    MarkDecorative(addNamedLabel(page, "Label60", {88, 472}, QStringLiteral("Gesamt:")));
     addDisplayField(page, velmora::kTaxTotalField, {144, 472}, QStringLiteral("Gesamt"));
 
     Button6 = addButton(page, "Button6", {168, 544, 75, 25}, QStringLiteral("Berechnen"));
@@ -419,11 +448,12 @@ void TForm1::createTabOrder()
     PageControl1->tabBar()->setFocus();
 }
 
-QLabel* TForm1::addDisplayField(QWidget* parent, const char* field, QPoint at,
-                                const QString& accessibleName)
+ResultField* TForm1::addDisplayField(QWidget* parent, const char* field, QPoint at,
+                                     const QString& caption)
 {
-    QLabel* label = addNamedLabel(parent, field, at, QString());
-    label->setAccessibleName(accessibleName);
+    auto* label = new ResultField(caption, parent);
+    label->setObjectName(utf8(field));
+    label->move(at);
     displayFields_.push_back({field, label});
     return label;
 }
@@ -463,10 +493,8 @@ QPushButton* TForm1::addButton(QWidget* parent, const char* name, QRect geometry
 
 void TForm1::showSheet()
 {
-    for (const DisplayField& shown : displayFields_) {
-        shown.label->setText(QString::fromStdString(sheet_.text(shown.field)));
-        shown.label->adjustSize();
-    }
+    for (const DisplayField& shown : displayFields_)
+        shown.label->showResult(QString::fromStdString(sheet_.text(shown.field)));
 }
 
 void TForm1::Button1Click()

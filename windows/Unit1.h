@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class ResultField;
 class TForm2;
 class TForm3;
 
@@ -77,7 +78,7 @@ protected:
 private:
     struct DisplayField {
         const char* field;
-        QLabel* label;
+        ResultField* label;
     };
 
     void createPages();
@@ -88,8 +89,8 @@ private:
     void createTaxPage(QWidget* page);
     void createTabOrder();
 
-    QLabel* addDisplayField(QWidget* parent, const char* field, QPoint at,
-                            const QString& accessibleName);
+    ResultField* addDisplayField(QWidget* parent, const char* field, QPoint at,
+                                 const QString& caption);
     QGroupBox* addRadioGroup(QWidget* parent, const char* name, QRect geometry,
                              const QString& caption, const QStringList& items, int columns);
     QPushButton* addButton(QWidget* parent, const char* name, QRect geometry,

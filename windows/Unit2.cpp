@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "desktop.h"
 #include "fixedclient.h"
 
 #include <QPlainTextEdit>
@@ -67,7 +68,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
     SetScrollingClient(this, client);
 
     resize(kClientSize);
-    move(kScreenPosition);
+    PlaceWindow(this, kScreenPosition);
 }
 
 void TForm2::createMemo(QWidget* client)

@@ -1,7 +1,9 @@
 #include "Unit3.h"
 
+#include "accessibility.h"
 #include "application.h"
 #include "calculation.h"
+#include "desktop.h"
 #include "fixedclient.h"
 
 #include <QCheckBox>
@@ -54,6 +56,20 @@ constexpr std::array<CountBox, 2> kCountBoxes{{
 constexpr int kResultsLeft = 256;
 constexpr int kResultsMinGap = 16;
 
+// The 46 x 46 bitmap, or its 2x render on high-density screens.
+QPixmap materialIcon(const char* art, qreal devicePixelRatio)
+{
+    const QString base = QStringLiteral(":/artwork/materials/") + QString::fromUtf8(art);
+    if (devicePixelRatio > 1.0) {
+        QPixmap dense(base + QStringLiteral("@2x.png"));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2.0);
+            return dense;
+        }
+    }
+    return QPixmap(base + QStringLiteral(".bmp"));
+}
+
 std::string sheetName(const QObject* control)
 {
     return control->objectName().toStdString();
@@ -87,7 +103,7 @@ TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
     SetScrollingClient(this, client);
 
     resize(kClientSize.expandedTo(client->size()));
-    move(kScreenPosition);
+    PlaceWindow(this, kScreenPosition);
 }
 
 void TForm3::createChoices(QWidget* client)
@@ -177,17 +193,21 @@ void TForm3::createResults(QWidget* client)
         image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
         image->setGeometry(left, 24 + top, 49, 49);
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        image->setPixmap(QPixmap(
-            QStringLiteral(":/artwork/materials/%1.bmp").arg(QString::fromUtf8(material.art))));
+        image->setPixmap(materialIcon(material.art, devicePixelRatioF()));
+        // The icon and the caption only repeat what the result field tells
+        // a screen reader.
+        MarkDecorative(image);
 
-        auto* result = new QLabel(client);
+        const QString captionText = QString::fromUtf8(material.caption);
+        auto* result = new ResultField(captionText, client);
         result->setObjectName(QString::fromUtf8(material.field));
         result->move(left + 64, 40 + top);
         results_.push_back(result);
 
-        auto* caption = new QLabel(QString::fromUtf8(material.caption), client);
+        auto* caption = new QLabel(captionText, client);
         caption->move(left + 104, 40 + top);
         caption->adjustSize();
+        MarkDecorative(caption);
     }
     showResults();
 }
@@ -218,10 +238,8 @@ void TForm3::readInputs()
 
 void TForm3::showResults()
 {
-    for (QLabel* result : results_) {
-        result->setText(QString::fromStdString(sheet_.text(sheetName(result))));
-        result->adjustSize();
-    }
+    for (ResultField* result : results_)
+        result->showResult(QString::fromStdString(sheet_.text(sheetName(result))));
 }
 
 void TForm3::Button1Click()

@@ -11,6 +11,7 @@ class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ResultField;
 
 // The expansion materials window. Its controls are bound by name to its own
 // ExpansionSheet: before a run the ticks and entries are copied into the
@@ -48,7 +49,7 @@ private:
     // Each control's objectName is its field's name in sheet_.
     std::vector<QCheckBox*> choices_;
     std::vector<QLineEdit*> entries_;
-    std::vector<QLabel*> results_;
+    std::vector<ResultField*> results_;
     QPushButton* Button1 = nullptr;
 
     QEventLoop* modalLoop_ = nullptr;

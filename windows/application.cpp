@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "accessibility.h"
+#include "desktop.h"
 #include "numbertext.h"
 
 #include <QEvent>
@@ -139,7 +141,12 @@ QIcon applicationIcon()
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setStyle(new VelmoraStyle);
-    setPalette(style()->standardPalette());
+    // Not the style's standard palette: under a desktop theme Fusion takes
+    // the desktop's colours from it. Every role is set, so a scheme change
+    // while the program runs does not reach the windows either.
+    setPalette(LightPalette());
+    InstallQtTranslation(*this);
+    InstallAccessibleInterfaces();
     registerFontSubstitutes();
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowIcon(applicationIcon());

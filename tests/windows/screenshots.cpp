@@ -1,6 +1,6 @@
 // Renders the main window's two pages after the example calculation (12, 7,
-// 5, 3 and 1 houses) and the two secondary windows to PNG, for looking at
-// the layout:
+// 5, 3 and 1 houses), its save dialog and the two secondary windows to PNG,
+// for looking at the layout:
 //     velmora_screenshots OUTPUT_DIR
 // With --screen FILE it instead saves what the current display shows, to
 // check the real window under Xvfb.
@@ -11,12 +11,14 @@
 #include "application.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextStream>
+#include <QTimer>
 
 #include <array>
 
@@ -70,6 +72,19 @@ int main(int argc, char** argv)
     form.PageControl1->setCurrentIndex(1);
     form.Button6->click();
     ok = save(form, dir, QStringLiteral("steuer-einnahmen.png")) && ok;
+
+    // The save dialog of "Datei speichern", in the locale's language.
+    QTimer dialogShot;
+    dialogShot.setInterval(50);
+    QObject::connect(&dialogShot, &QTimer::timeout, &form, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogShot.stop();
+            ok = save(*dialog, dir, QStringLiteral("speichern-dialog.png")) && ok;
+            dialog->reject();
+        }
+    });
+    dialogShot.start();
+    form.Button2->click();
 
     TForm2 chains;
     chains.show();

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,10 @@ private slots:
     void enterAndEscape();
     void textsFitTheirPlaces();
     void accessibleNames();
+    void resultsReadable_data();
+    void resultsReadable();
+    void accessibilityTree();
+    void longEntryReachesTheBox();
     void secondaryWindows();
     void closingMainWindowEndsProgram();
 
@@ -717,6 +722,141 @@ void TestMainWindow::accessibleNames()
         QVERIFY2(!nameOf(field(name)).isEmpty(), qPrintable(name));
         QVERIFY2(nameOf(field(name)) != field(name)->text(), qPrintable(name));
     }
+}
+
+void TestMainWindow::resultsReadable_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption"); // what a reader says before the number
+    QTest::addColumn<QString>("hint");    // of the caption label, for the reader
+    for (const auto& good : kGoods)
+        QTest::newRow(good.resultField)
+            << QString::fromUtf8(good.resultField) << QString::fromUtf8(good.caption) << QString();
+    for (const auto& row : kBuildingRows) {
+        QString caption = QString::fromUtf8(row.caption);
+        caption.chop(1); // the colon
+        if (caption == QStringLiteral("Walfänger"))
+            caption += QStringLiteral(" (") +
+                       QString::fromUtf8(velmora::kBuildingChains[row.chain].caption).trimmed() +
+                       QLatin1Char(')');
+        QTest::newRow(row.field) << QString::fromUtf8(row.field) << caption
+                                 << QString::fromUtf8(row.hint ? row.hint : "");
+    }
+    for (const auto& tier : kTiers)
+        QTest::newRow(tier.taxField)
+            << QString::fromUtf8(tier.taxField)
+            << QStringLiteral("Steuer der ") + QString::fromUtf8(tier.name) << QString();
+    QTest::newRow("total") << QString::fromUtf8(velmora::kTaxTotalField) << QStringLiteral("Gesamt")
+                           << QString();
+}
+
+void TestMainWindow::resultsReadable()
+{
+    // After a calculation every result offers its caption as name and its
+    // number as text, so a reader says "Bäcker: 1".
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    enterCounts({"12", "7", "5", "3", "1"});
+    clickButton(form_->Button1);
+    form_->PageControl1->setCurrentIndex(1);
+    clickButton(form_->Button6);
+
+    QLabel* label = this->field(field);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::StaticText);
+    QCOMPARE(accessible->text(QAccessible::Name), caption);
+    QCOMPARE(accessible->text(QAccessible::Value), label->text());
+    QCOMPARE(accessible->text(QAccessible::Description), hint);
+    QVERIFY(label->toolTip().isEmpty()); // the hint shows on the caption only
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), label->text().size());
+    QCOMPARE(text->text(0, text->characterCount()), label->text());
+    QCOMPARE(text->text(0, -1), label->text());
+}
+
+namespace
+{
+
+// Every node below root, depth first.
+void collect(QAccessibleInterface* root, QList<QAccessibleInterface*>& nodes)
+{
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface* child = root->child(i);
+        if (!child)
+            continue;
+        nodes << child;
+        collect(child, nodes);
+    }
+}
+
+} // namespace
+
+void TestMainWindow::accessibilityTree()
+{
+    // The window as a reader walks it: a frame with its title; each result
+    // once, under a name of its own; no rule of hyphens; and of the page
+    // control and its tabs, only the tabs report the focus.
+    enterCounts({"12", "7", "5", "3", "1"});
+    clickButton(form_->Button1);
+    form_->PageControl1->tabBar()->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(form_->PageControl1->tabBar()->hasFocus(), 10000);
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), form_->windowTitle());
+
+    QList<QAccessibleInterface*> nodes;
+    collect(window, nodes);
+    QHash<QString, int> resultNames;
+    QStringList focused;
+    for (QAccessibleInterface* node : nodes) {
+        QCOMPARE(node->parent()->indexOfChild(node) >= 0, true);
+        const QString name = node->text(QAccessible::Name);
+        QVERIFY2(!name.contains(QStringLiteral("------")), "the rule is in the tree");
+        QVERIFY2(node->object() != form_->findChild<QLabel*>(QStringLiteral("Label58")),
+                 "the rule is in the tree");
+        if (node->textInterface() && node->role() == QAccessible::StaticText)
+            ++resultNames[name];
+        if (node->state().focused)
+            focused << (node->object()
+                            ? QString::fromLatin1(node->object()->metaObject()->className())
+                            : name);
+    }
+    QCOMPARE(resultNames.size(), displayFieldNames().size());
+    for (auto it = resultNames.cbegin(); it != resultNames.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key()));
+    // The captions beside the fields and the pictures are not read twice.
+    for (QAccessibleInterface* node : nodes) {
+        const QString name = node->text(QAccessible::Name);
+        if (node->role() == QAccessible::StaticText && !node->textInterface())
+            QVERIFY2(!resultNames.contains(name) && !resultNames.contains(name.chopped(1)),
+                     qPrintable(name));
+        QVERIFY2(node->role() != QAccessible::Graphic, qPrintable(name));
+    }
+    // The row of tabs and its current tab.
+    QCOMPARE(focused, (QStringList{QStringLiteral("QTabBar"), QStringLiteral("Rechner")}));
+}
+
+void TestMainWindow::longEntryReachesTheBox()
+{
+    // A pasted text of any length stays whole in the entry and in the
+    // message of the box.
+    const QString text = QString(100000 - 1, QLatin1Char('7')) + QLatin1Char('x');
+    QLineEdit* edit = entry(2);
+    edit->setFocus();
+    QApplication::clipboard()->setText(text);
+    edit->selectAll();
+    edit->paste();
+    QCOMPARE(edit->text().size(), text.size());
+    QCOMPARE(edit->text(), text);
+
+    BoxDriver boxes(*form_);
+    clickButton(form_->Button1);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().count, 1, 30000);
+    QVERIFY(boxes.seen().text.contains(text));
 }
 
 void TestMainWindow::secondaryWindows()

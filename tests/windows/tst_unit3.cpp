@@ -8,6 +8,7 @@
 #include "calculation.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -190,6 +191,8 @@ private slots:
     void materialRows();
     void materialIconsAreUncompressed24BitBmps_data();
     void materialIconsAreUncompressed24BitBmps();
+    void materialIconsAtDoubleDensity_data();
+    void materialIconsAtDoubleDensity();
 };
 
 void TestUnit3::firstOpening_data()
@@ -689,6 +692,15 @@ void TestUnit3::materialRows()
     QCOMPARE(captionLabel->y(), value->y());
     QVERIFY(captionLabel->x() > value->geometry().right());
     QVERIFY(value->x() > picture->geometry().right());
+
+    // A screen reader hears the caption and the number of the last run.
+    pressCalculate(form);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(value);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), caption);
+    QVERIFY(accessible->textInterface());
+    QCOMPARE(accessible->textInterface()->text(0, -1), value->text());
+    QCOMPARE(accessible->text(QAccessible::Value), value->text());
 }
 
 void TestUnit3::materialIconsAreUncompressed24BitBmps_data()
@@ -738,6 +750,34 @@ void TestUnit3::materialIconsAreUncompressed24BitBmps()
         if (otherFile.fileName() != path)
             QVERIFY2(otherFile.readAll() != bmp, other);
     }
+}
+
+void TestUnit3::materialIconsAtDoubleDensity_data()
+{
+    materialIconsAreUncompressed24BitBmps_data();
+}
+
+void TestUnit3::materialIconsAtDoubleDensity()
+{
+    // Each bitmap has a 92 x 92 render of the same picture for screens at
+    // twice the density: scaled down, it matches the bitmap closely.
+    QFETCH(QString, path);
+    const QImage bitmap = QImage(path).convertToFormat(QImage::Format_RGB32);
+    const QString densePath = path.chopped(4) + QStringLiteral("@2x.png");
+    const QImage dense = QImage(densePath).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!dense.isNull(), qPrintable(densePath));
+    QCOMPARE(dense.size(), QSize(92, 92));
+    const QImage reduced = dense.scaled(46, 46, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 difference = 0;
+    for (int y = 0; y < 46; ++y)
+        for (int x = 0; x < 46; ++x) {
+            const QRgb a = bitmap.pixel(x, y);
+            const QRgb b = reduced.pixel(x, y);
+            difference +=
+                qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        }
+    const double mean = double(difference) / (46 * 46 * 3);
+    QVERIFY2(mean < 8.0, qPrintable(QString::number(mean)));
 }
 
 int main(int argc, char** argv)

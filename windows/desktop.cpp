@@ -1,0 +1,141 @@
+#include "desktop.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTranslator>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+bool InstallQtTranslation(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    // qtbase_de.qm for de_DE and de_AT alike; QTranslator walks the UI
+    // languages and their shorter forms itself.
+    if (!translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+namespace
+{
+
+struct RoleColor {
+    QPalette::ColorRole role;
+    QRgb active; // also inactive
+    QRgb disabled;
+};
+
+// Fusion's light scheme as Qt draws it without a desktop theme.
+constexpr std::array<RoleColor, 21> kLightColors{{
+    {QPalette::WindowText, 0xff000000, 0xffbebebe},
+    {QPalette::Button, 0xffefefef, 0xffefefef},
+    {QPalette::Light, 0xffffffff, 0xffffffff},
+    {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+    {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+    {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+    {QPalette::Text, 0xff000000, 0xffbebebe},
+    {QPalette::BrightText, 0xffffffff, 0xffffffff},
+    {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+    {QPalette::Base, 0xffffffff, 0xffefefef},
+    {QPalette::Window, 0xffefefef, 0xffefefef},
+    {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+    {QPalette::Highlight, 0xff308cc6, 0xff919191},
+    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+    {QPalette::Link, 0xff0000ff, 0xff0000ff},
+    {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+    {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+    {QPalette::NoRole, 0xff000000, 0xff000000},
+    {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+    {QPalette::ToolTipText, 0xff000000, 0xff000000},
+    {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+}};
+
+} // namespace
+
+QPalette LightPalette()
+{
+    QPalette palette;
+    for (const RoleColor& entry : kLightColors) {
+        const QColor active = QColor::fromRgba(entry.active);
+        palette.setColor(QPalette::Active, entry.role, active);
+        palette.setColor(QPalette::Inactive, entry.role, active);
+        palette.setColor(QPalette::Disabled, entry.role, QColor::fromRgba(entry.disabled));
+    }
+    return palette;
+}
+
+QPoint FitOnScreen(QPoint wanted, QSize frameSize, const QRect& available)
+{
+    const int x =
+        std::max(available.left(),
+                 std::min(wanted.x(), available.left() + available.width() - frameSize.width()));
+    const int y =
+        std::max(available.top(),
+                 std::min(wanted.y(), available.top() + available.height() - frameSize.height()));
+    return {x, y};
+}
+
+namespace
+{
+
+QPoint fitted(const QWidget* window, QPoint wanted)
+{
+    QScreen* screen = QGuiApplication::screenAt(wanted);
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return wanted;
+    // Before the window system has framed the window, frameGeometry() is the
+    // client area alone.
+    return FitOnScreen(wanted, window->frameGeometry().size(), screen->availableGeometry());
+}
+
+// Fits the window once more when it is first shown and activated: by then
+// the window system has added its frame. A window the user has moved in the
+// meantime stays where it is.
+class FramePlacement : public QObject
+{
+public:
+    FramePlacement(QWidget* window, QPoint wanted, QPoint placed)
+        : QObject(window), window_(window), wanted_(wanted), placed_(placed)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ &&
+            (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)) {
+            if (window_->pos() == placed_) {
+                placed_ = fitted(window_, wanted_);
+                window_->move(placed_);
+            }
+            if (event->type() == QEvent::WindowActivate)
+                deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPoint wanted_;
+    QPoint placed_;
+};
+
+} // namespace
+
+void PlaceWindow(QWidget* window, QPoint wanted)
+{
+    const QPoint placed = fitted(window, wanted);
+    window->move(placed);
+    new FramePlacement(window, wanted, placed);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPalette>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QCoreApplication;
+class QWidget;
+
+// What the program takes from the desktop and what it does not.
+//
+// Taken: the language of Qt's own dialogs (file and print dialogs, box
+// buttons) follows the system locale; the program's own texts are German
+// whatever the locale.
+// Not taken: colours. The windows keep one light palette on every desktop,
+// because the artwork's grey grounds, the raised panels and the group frames
+// were drawn for it; a dark desktop scheme would leave the markers and frames
+// without contrast.
+
+// Loads Qt's translation for the system locale's UI languages from Qt's
+// translations folder and installs it in app. Returns false when none fits
+// (English needs none).
+bool InstallQtTranslation(QCoreApplication& app);
+
+// Fusion's light palette, fixed: the platform theme cannot darken it.
+QPalette LightPalette();
+
+// Where a window of frameSize, meant to open at wanted, opens within the
+// screen's available area: moved up and left just as far as it has to,
+// never past the area's top-left corner; unmoved wherever it fits.
+QPoint FitOnScreen(QPoint wanted, QSize frameSize, const QRect& available);
+
+// Moves window to wanted, or as far up and left as the screen at that
+// position needs (frame included as far as the window system has told it).
+void PlaceWindow(QWidget* window, QPoint wanted);
