@@ -4,6 +4,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "boxwatcher.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -24,20 +25,7 @@ bool german()
     return QLocale::system().language() == QLocale::German;
 }
 
-// Calls answer with the first modal widget that opens, from the event loop.
-void AnswerNextModal(std::function<void(QWidget*)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
+using testsupport::AnswerNextModal;
 
 QString buttonText(QWidget* dialog, QDialogButtonBox::StandardButton which)
 {

@@ -6,6 +6,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "application.h"
+#include "boxwatcher.h"
 #include "calculation.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,9 @@
 #include <algorithm>
 #include <memory>
 
+using testsupport::AnswerBoxes;
+using testsupport::BoxSeen;
+using testsupport::BoxWatcher;
 using velmora::kBuildingRows;
 using velmora::kGoods;
 using velmora::kTiers;
@@ -53,56 +57,6 @@ QStringList displayFieldNames()
     names << QString::fromUtf8(velmora::kTaxTotalField);
     return names;
 }
-
-// What an error box showed, recorded while it was open.
-struct BoxSeen {
-    int count = 0;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QMessageBox::StandardButton> buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-    QString shownNahrung; // Ed_Nahrung as the box's background showed it
-};
-
-// Watches for modal message boxes while a command runs, records each and
-// presses its OK button.
-class BoxDriver
-{
-public:
-    explicit BoxDriver(const TForm1& form) : form_(form)
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-
-    const BoxSeen& seen() const { return seen_; }
-
-private:
-    void poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        ++seen_.count;
-        seen_.text = box->text();
-        seen_.title = box->windowTitle();
-        seen_.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            seen_.buttons << box->standardButton(button);
-        seen_.modality = box->windowModality();
-        seen_.shownNahrung = form_.findChild<QLabel*>(QStringLiteral("Ed_Nahrung"))->text();
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->reject();
-    }
-
-    const TForm1& form_;
-    QTimer timer_;
-    BoxSeen seen_;
-};
 
 } // namespace
 
@@ -310,7 +264,7 @@ void TestMainWindow::mainCalculation()
     chooseMode(mode);
     enterCounts(counts);
     {
-        BoxDriver boxes(*form_);
+        const BoxWatcher boxes;
         clickButton(form_->Button1);
         QCOMPARE(boxes.seen().count, 0);
     }
@@ -358,9 +312,10 @@ void TestMainWindow::failingEntry()
     const std::string copyBefore = form_->sheet().text("Lb_Pioniere");
 
     enterCounts({"1", "2", "abc"});
+    QString shownNahrung; // as the box's background showed it
     BoxSeen seen;
     {
-        BoxDriver boxes(*form_);
+        const BoxWatcher boxes([&] { shownNahrung = field(QStringLiteral("Ed_Nahrung"))->text(); });
         clickButton(form_->Button1);
         seen = boxes.seen();
     }
@@ -371,7 +326,7 @@ void TestMainWindow::failingEntry()
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QCOMPARE(seen.modality, Qt::ApplicationModal);
-    QCOMPARE(seen.shownNahrung, nahrungBefore);
+    QCOMPARE(shownNahrung, nahrungBefore);
 
     // The command stopped at Bürger: the tiers before it have their new
     // working fields, everything after keeps its old text.
@@ -398,12 +353,7 @@ void TestMainWindow::stopAfterShownFields()
     // the window shows what the sheet holds.
     chooseMode(1);
     enterCounts({"-100", "2147483647", "1", "0", "0"});
-    BoxSeen seen;
-    {
-        BoxDriver boxes(*form_);
-        clickButton(form_->Button1);
-        seen = boxes.seen();
-    }
+    const BoxSeen seen = AnswerBoxes([&] { clickButton(form_->Button1); });
     QVERIFY(field(QStringLiteral("Ed_Nahrung"))->text() != QLatin1String("0"));
     for (const QString& name : displayFieldNames())
         QCOMPARE(field(name)->text(),
@@ -853,7 +803,7 @@ void TestMainWindow::longEntryReachesTheBox()
     QCOMPARE(edit->text().size(), text.size());
     QCOMPARE(edit->text(), text);
 
-    BoxDriver boxes(*form_);
+    const BoxWatcher boxes;
     clickButton(form_->Button1);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.seen().count, 1, 30000);
     QVERIFY(boxes.seen().text.contains(text));

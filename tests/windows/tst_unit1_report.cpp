@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "boxwatcher.h"
 #include "calculation.h"
 #include "reportcommands.h"
 #include "reporttext.h"
@@ -27,25 +28,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace
-{
-
-// Calls answer with the first modal widget that opens, from the event loop.
-void AnswerNextModal(std::function<void(QWidget*)> answer)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
-
-} // namespace
+using testsupport::AnswerNextModal;
 
 class TestMainWindowReport : public QObject
 {

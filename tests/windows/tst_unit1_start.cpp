@@ -3,6 +3,7 @@
 // system locale, and the fonts the layout was measured with.
 
 #include "application.h"
+#include "boxwatcher.h"
 #include "errors.h"
 #include "numbertext.h"
 
@@ -16,39 +17,11 @@
 
 #include <stdexcept>
 
+using testsupport::AnswerBoxes;
+using testsupport::BoxSeen;
+
 namespace
 {
-
-struct BoxSeen {
-    int count = 0;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QMessageBox::StandardButton> buttons;
-};
-
-// Runs `trigger` and answers every modal message box that it opens with OK.
-template <typename Trigger> BoxSeen answerBoxes(Trigger trigger)
-{
-    BoxSeen seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        ++seen.count;
-        seen.text = box->text();
-        seen.title = box->windowTitle();
-        seen.icon = box->icon();
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons << box->standardButton(button);
-        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
-    });
-    poll.start();
-    trigger();
-    return seen;
-}
 
 // An object whose event handler fails, as a command that forgot runCommand.
 class Failing : public QObject
@@ -165,7 +138,7 @@ void TestStart::commandErrorShowsBox()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     bool after = false;
-    const BoxSeen seen = answerBoxes([&] {
+    const BoxSeen seen = AnswerBoxes([&] {
         Application::runCommand([&] {
             switch (kind) {
             case 0:
@@ -193,7 +166,7 @@ void TestStart::errorEscapingAHandlerShowsBox()
     QEvent event(QEvent::User);
     bool handled = true;
     const BoxSeen seen =
-        answerBoxes([&] { handled = QCoreApplication::sendEvent(&failing, &event); });
+        AnswerBoxes([&] { handled = QCoreApplication::sendEvent(&failing, &event); });
     QVERIFY(!handled);
     QCOMPARE(seen.count, 1);
     QCOMPARE(seen.text, QStringLiteral("Escaped from a handler."));

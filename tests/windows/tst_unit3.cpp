@@ -5,6 +5,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "application.h"
+#include "boxwatcher.h"
 #include "calculation.h"
 
 #include <QAbstractButton>
@@ -125,37 +126,6 @@ bool runModal(TForm3& form, const std::function<void()>& whileOpen)
 {
     return runModal(form, whileOpen, [&form] { form.close(); });
 }
-
-// Answers every error box that opens while it lives, noting what it showed.
-class ErrorBoxWatcher
-{
-public:
-    ErrorBoxWatcher()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            ++count;
-            text = box->text();
-            title = box->windowTitle();
-            icon = box->icon();
-            buttons = box->standardButtons();
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start();
-    }
-
-    int count = 0;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-
-private:
-    QTimer timer_;
-};
 
 quint32 le32(const QByteArray& bytes, int offset)
 {
@@ -341,10 +311,10 @@ void TestUnit3::calculates()
     control<QLineEdit>(form, QStringLiteral("Edit1"))->setText(islands);
     control<QLineEdit>(form, QStringLiteral("Edit2"))->setText(marketHouses);
 
-    ErrorBoxWatcher boxes;
+    const testsupport::BoxWatcher boxes;
     pressCalculate(form);
 
-    QCOMPARE(boxes.text, QString());
+    QCOMPARE(boxes.seen().text, QString());
     QCOMPARE(results(form), expected);
 }
 
@@ -395,7 +365,7 @@ void TestUnit3::invalidEntryShowsErrorBox()
     auto* edit1 = control<QLineEdit>(form, QStringLiteral("Edit1"));
     auto* edit2 = control<QLineEdit>(form, QStringLiteral("Edit2"));
 
-    ErrorBoxWatcher boxes;
+    const testsupport::BoxWatcher boxes;
     bool openAfterBox = false;
     bool stillModal = false;
     QStringList resultsAfterBox;
@@ -403,7 +373,7 @@ void TestUnit3::invalidEntryShowsErrorBox()
         // Results from an earlier run, which the failure must leave alone.
         edit1->setText(QStringLiteral("2"));
         pressCalculate(form);
-        QCOMPARE(boxes.count, 0);
+        QCOMPARE(boxes.seen().count, 0);
 
         edit1->setText(islands);
         edit2->setText(marketHouses);
@@ -414,11 +384,11 @@ void TestUnit3::invalidEntryShowsErrorBox()
     });
 
     QVERIFY(ended);
-    QCOMPARE(boxes.count, 1);
-    QCOMPARE(boxes.text, message);
-    QCOMPARE(boxes.title, Application::title());
-    QCOMPARE(boxes.icon, QMessageBox::Critical);
-    QCOMPARE(boxes.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(boxes.seen().count, 1);
+    QCOMPARE(boxes.seen().text, message);
+    QCOMPARE(boxes.seen().title, Application::title());
+    QCOMPARE(boxes.seen().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.seen().buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QVERIFY(openAfterBox);
     QVERIFY(stillModal);
     QCOMPARE(resultsAfterBox, (QStringList{"12", "8", "0", "0"}));
