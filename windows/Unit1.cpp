@@ -7,6 +7,7 @@
 #include "calculation.h"
 #include "desktop.h"
 #include "reportcommands.h"
+#include "version.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -217,7 +218,7 @@ TForm1::TForm1(QWidget* parent)
     // would drop the program from the task bar, and the window list is where
     // the application icon belongs.
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quirrel's Velmora Rechner v1.06"));
+    setWindowTitle(QStringLiteral("Quirrel's Velmora Rechner v" VELMORA_SHOWN_VERSION));
     setFont(QFont(kSansFamily, 8));
     setFixedSize(kClientSize);
     PlaceWindow(this, kScreenPosition);
@@ -304,15 +305,13 @@ void TForm1::createEntryPanel(QWidget* panel)
         const auto& tier = kTiers[k];
         addPicture(panel, QStringLiteral("Image%1").arg(10 + k), {32, 144 + 64 * k, 57, 57},
                    tierPictures_[k]);
-        auto* entry = new QLineEdit(QString::fromStdString(sheet_.text(tier.entryField)), panel);
+        auto* entry = new QLineEdit(panel);
         entry->setObjectName(utf8(tier.entryField));
         entry->setGeometry(96, 160 + 64 * k, 121, 21);
         entry->setAccessibleName(utf8(tier.name));
         // Pasted lists can be long; the calculation judges any text.
         entry->setMaxLength(std::numeric_limits<int>::max());
-        const char* field = tier.entryField;
-        connect(entry, &QLineEdit::textChanged, this,
-                [this, field](const QString& text) { sheet_.setText(field, text.toStdString()); });
+        binding_.bindEntry(entry, tier.entryField);
         entries_.push_back(entry);
     }
 
@@ -454,7 +453,7 @@ ResultField* TForm1::addDisplayField(QWidget* parent, const char* field, QPoint 
     auto* label = new ResultField(caption, parent);
     label->setObjectName(utf8(field));
     label->move(at);
-    displayFields_.push_back({field, label});
+    binding_.bindResult(label, field);
     return label;
 }
 
@@ -469,12 +468,8 @@ QGroupBox* TForm1::addRadioGroup(QWidget* parent, const char* name, QRect geomet
         auto* item = new QRadioButton(items[i], box);
         group->addButton(item, i);
     }
-    group->button(sheet_.choice(name))->setChecked(true);
+    binding_.bindChoice(group, name);
     arrangeRadioItems(box, group->buttons(), columns);
-    connect(group, &QButtonGroup::idToggled, this, [this, name](int id, bool checked) {
-        if (checked)
-            sheet_.setChoice(name, id);
-    });
     radioGroups_.push_back(group);
     return box;
 }
@@ -493,8 +488,7 @@ QPushButton* TForm1::addButton(QWidget* parent, const char* name, QRect geometry
 
 void TForm1::showSheet()
 {
-    for (const DisplayField& shown : displayFields_)
-        shown.label->showResult(QString::fromStdString(sheet_.text(shown.field)));
+    binding_.refresh();
 }
 
 void TForm1::Button1Click()

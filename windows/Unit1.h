@@ -12,6 +12,7 @@
 // window holds no arithmetic.
 
 #include "resultsheet.h"
+#include "sheetbinding.h"
 #include "tables.h"
 
 #include <QPixmap>
@@ -76,11 +77,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct DisplayField {
-        const char* field;
-        ResultField* label;
-    };
-
     void createPages();
     void createEntryPanel(QWidget* panel);
     void createConsumptionPanel(QWidget* panel);
@@ -100,8 +96,8 @@ private:
     void showSheet();
 
     velmora::ResultSheet sheet_;
+    SheetBinding binding_{sheet_, this};
     std::array<QPixmap, velmora::kTierCount> tierPictures_;
-    std::vector<DisplayField> displayFields_;
     std::vector<QLineEdit*> entries_;
     std::vector<QButtonGroup*> radioGroups_; // in focus order
     TForm2* form2_ = nullptr;

@@ -1,7 +1,7 @@
 #include "Unit2.h"
 
 #include "desktop.h"
-#include "fixedclient.h"
+#include "secondarywindow.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -33,11 +33,7 @@ constexpr std::array<const char*, 18> kChainLines{
     "Produktionskette Kanonen 3t (1 Holzfäll.+ 1 Erzmine + 1 Erzschmelze + 2 Kanonengießereien)",
 };
 
-// The window is laid out for an outer size of 483 x 276 with a Windows
-// sizeable frame (4 px border, 19 px caption bar); Qt sizes the client area,
-// so it gets the outer size less that frame.
-constexpr QSize kClientSize{483 - 2 * 4, 276 - 2 * 4 - 19};
-constexpr QPoint kScreenPosition{192, 114};
+constexpr QSize kClientSize = ClientSizeForOuterSize({483, 276});
 constexpr QRect kMemoRect{0, 0, 473, 241};
 
 QString listText()
@@ -68,7 +64,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
     SetScrollingClient(this, client);
 
     resize(kClientSize);
-    PlaceWindow(this, kScreenPosition);
+    PlaceWindow(this, kSecondaryWindowPosition);
 }
 
 void TForm2::createMemo(QWidget* client)
@@ -87,8 +83,5 @@ void TForm2::createMemo(QWidget* client)
 
 void TForm2::showWindow()
 {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
 }

@@ -4,7 +4,7 @@
 #include "application.h"
 #include "calculation.h"
 #include "desktop.h"
-#include "fixedclient.h"
+#include "secondarywindow.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -22,10 +22,7 @@
 namespace
 {
 
-// Laid out for an outer size of 455 x 371 with a Windows sizeable frame
-// (4 px border, 19 px caption bar); Qt sizes the client area.
-constexpr QSize kClientSize{455 - 2 * 4, 371 - 2 * 4 - 19};
-constexpr QPoint kScreenPosition{192, 114};
+constexpr QSize kClientSize = ClientSizeForOuterSize({455, 371});
 
 // Positions and sizes are those of the designed layout in "MS Sans Serif"
 // 8 pt. They are minimums: where the font at hand measures wider, a control
@@ -70,11 +67,6 @@ QPixmap materialIcon(const char* art, qreal devicePixelRatio)
     return QPixmap(base + QStringLiteral(".bmp"));
 }
 
-std::string sheetName(const QObject* control)
-{
-    return control->objectName().toStdString();
-}
-
 } // namespace
 
 TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
@@ -103,7 +95,7 @@ TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
     SetScrollingClient(this, client);
 
     resize(kClientSize.expandedTo(client->size()));
-    PlaceWindow(this, kScreenPosition);
+    PlaceWindow(this, kSecondaryWindowPosition);
 }
 
 void TForm3::createChoices(QWidget* client)
@@ -115,7 +107,7 @@ void TForm3::createChoices(QWidget* client)
         const auto& chain = velmora::kChainCosts[i];
         auto* check = new QCheckBox(QString::fromUtf8(chain.caption), box);
         check->setObjectName(QString::fromUtf8(chain.checkBox));
-        check->setChecked(sheet_.choice(chain.checkBox) != 0);
+        binding_.bindCheck(check, chain.checkBox);
         auto& width = columnWidth[i / kChoicesPerColumn];
         width = std::max(width, check->sizeHint().width());
         choices_.push_back(check);
@@ -142,12 +134,12 @@ void TForm3::createCounts(QWidget* client)
         auto* box = new QGroupBox(QString::fromUtf8(count.caption), client);
         box->setObjectName(QString::fromUtf8(count.groupBox));
         box->setGeometry(8, count.top, kGroupWidth, 57);
-        auto* entry = new QLineEdit(QString::fromStdString(sheet_.text(count.entry)), box);
+        auto* entry = new QLineEdit(box);
         entry->setObjectName(QString::fromUtf8(count.entry));
+        binding_.bindEntry(entry, count.entry);
         entry->setGeometry(40, 24, 121, 21);
         // The entries take any text; the calculation judges it.
         entry->setMaxLength(std::numeric_limits<int>::max());
-        entries_.push_back(entry);
     }
 }
 
@@ -202,14 +194,14 @@ void TForm3::createResults(QWidget* client)
         auto* result = new ResultField(captionText, client);
         result->setObjectName(QString::fromUtf8(material.field));
         result->move(left + 64, 40 + top);
-        results_.push_back(result);
+        binding_.bindResult(result, material.field);
 
         auto* caption = new QLabel(captionText, client);
         caption->move(left + 104, 40 + top);
         caption->adjustSize();
         MarkDecorative(caption);
     }
-    showResults();
+    binding_.refresh();
 }
 
 void TForm3::createTabOrder()
@@ -228,26 +220,11 @@ void TForm3::createTabOrder()
     chain(findChild<QLineEdit*>(QString::fromUtf8(velmora::kIslandsField)));
 }
 
-void TForm3::readInputs()
-{
-    for (const QCheckBox* check : choices_)
-        sheet_.setChoice(sheetName(check), check->isChecked() ? 1 : 0);
-    for (const QLineEdit* entry : entries_)
-        sheet_.setText(sheetName(entry), entry->text().toStdString());
-}
-
-void TForm3::showResults()
-{
-    for (ResultField* result : results_)
-        result->showResult(QString::fromStdString(sheet_.text(sheetName(result))));
-}
-
 void TForm3::Button1Click()
 {
     Application::runCommand([this] {
-        readInputs();
         velmora::CalculateMaterials(mainSheet_, sheet_);
-        showResults();
+        binding_.refresh();
     });
 }
 
@@ -258,10 +235,7 @@ void TForm3::showModal()
         activateWindow();
         return;
     }
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    BringToFront(this);
 
     QEventLoop loop;
     modalLoop_ = &loop;

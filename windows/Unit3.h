@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resultsheet.h"
+#include "sheetbinding.h"
 
 #include <QWidget>
 
@@ -14,9 +15,9 @@ class QPushButton;
 class ResultField;
 
 // The expansion materials window. Its controls are bound by name to its own
-// ExpansionSheet: before a run the ticks and entries are copied into the
-// sheet, CalculateMaterials reads them with the main window's chain counts
-// and writes the results, and the result labels show the sheet's texts.
+// ExpansionSheet: ticks and entries write into the sheet as they change,
+// CalculateMaterials reads them with the main window's chain counts and
+// writes the results, and the result labels show the sheet's texts.
 // The window holds no arithmetic and keeps its state between openings.
 class TForm3 : public QWidget
 {
@@ -38,18 +39,13 @@ private:
     void createResults(QWidget* client);
     void createTabOrder();
 
-    void readInputs();
-    void showResults();
-
     void Button1Click();
 
     const velmora::ResultSheet& mainSheet_;
     velmora::ExpansionSheet sheet_;
+    SheetBinding binding_{sheet_, this};
 
-    // Each control's objectName is its field's name in sheet_.
-    std::vector<QCheckBox*> choices_;
-    std::vector<QLineEdit*> entries_;
-    std::vector<ResultField*> results_;
+    std::vector<QCheckBox*> choices_; // in focus order
     QPushButton* Button1 = nullptr;
 
     QEventLoop* modalLoop_ = nullptr;

@@ -1,8 +1,9 @@
-#include "fixedclient.h"
+#include "secondarywindow.h"
 
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWidget>
 
 void SetScrollingClient(QWidget* window, QWidget* client)
 {
@@ -14,4 +15,12 @@ void SetScrollingClient(QWidget* window, QWidget* client)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetNoConstraint); // the user may shrink it freely
     layout->addWidget(area);
+}
+
+void BringToFront(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
