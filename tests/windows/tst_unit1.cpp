@@ -38,6 +38,11 @@ using velmora::kTiers;
 namespace
 {
 
+// Fields several tests look at, by their sheet names.
+const QString kFood = QString::fromUtf8(kGoods[0].resultField);
+const QString kPioneerTax = QString::fromUtf8(kTiers[0].taxField);
+const QString kTaxTotal = QString::fromUtf8(velmora::kTaxTotalField);
+
 const QString kBreadHint = QStringLiteral("Benötigt 4 Getreidefarmen + 2 Mühlen");
 const QString kMeatHint = QStringLiteral("Benötigt 2 Rinderfarmen");
 const QString kPerfumeHint =
@@ -307,15 +312,15 @@ void TestMainWindow::failingEntry()
         clickButton(form_->Button1);
         QVERIFY(form_->Button6->isEnabled());
     }
-    const QString nahrungBefore = field(QStringLiteral("Ed_Nahrung"))->text();
-    const std::string buergerBefore = form_->sheet().text("Ed_Bue");
-    const std::string copyBefore = form_->sheet().text("Lb_Pioniere");
+    const QString nahrungBefore = field(kFood)->text();
+    const std::string buergerBefore = form_->sheet().text(kTiers[2].workingField);
+    const std::string copyBefore = form_->sheet().text(kTiers[0].copyField);
 
     enterCounts({"1", "2", "abc"});
     QString shownNahrung; // as the box's background showed it
     BoxSeen seen;
     {
-        const BoxWatcher boxes([&] { shownNahrung = field(QStringLiteral("Ed_Nahrung"))->text(); });
+        const BoxWatcher boxes([&] { shownNahrung = field(kFood)->text(); });
         clickButton(form_->Button1);
         seen = boxes.seen();
     }
@@ -331,18 +336,18 @@ void TestMainWindow::failingEntry()
     // The command stopped at Bürger: the tiers before it have their new
     // working fields, everything after keeps its old text.
     QCOMPARE(entry(2)->text(), QStringLiteral("abc"));
-    QCOMPARE(form_->sheet().text("Ed_Pio"), "8");
-    QCOMPARE(form_->sheet().text("Ed_Sie"), "26");
-    QCOMPARE(form_->sheet().text("Ed_Bue"), buergerBefore);
-    QCOMPARE(form_->sheet().text("Lb_Pioniere"), copyBefore);
-    QCOMPARE(field(QStringLiteral("Ed_Nahrung"))->text(), nahrungBefore);
+    QCOMPARE(form_->sheet().text(kTiers[0].workingField), "8");
+    QCOMPARE(form_->sheet().text(kTiers[1].workingField), "26");
+    QCOMPARE(form_->sheet().text(kTiers[2].workingField), buergerBefore);
+    QCOMPARE(form_->sheet().text(kTiers[0].copyField), copyBefore);
+    QCOMPARE(field(kFood)->text(), nahrungBefore);
     QCOMPARE(form_->Button6->isEnabled(), earlierRun);
 
     // After OK the window is active again and takes the next command.
     QTRY_COMPARE(QApplication::activeWindow(), form_.get());
     type(2, QStringLiteral("5"));
     clickButton(form_->Button1);
-    QCOMPARE(form_->sheet().text("Lb_Buerger"), "100");
+    QCOMPARE(form_->sheet().text(kTiers[2].copyField), "100");
     QVERIFY(form_->Button6->isEnabled());
 }
 
@@ -354,7 +359,7 @@ void TestMainWindow::stopAfterShownFields()
     chooseMode(1);
     enterCounts({"-100", "2147483647", "1", "0", "0"});
     const BoxSeen seen = AnswerBoxes([&] { clickButton(form_->Button1); });
-    QVERIFY(field(QStringLiteral("Ed_Nahrung"))->text() != QLatin1String("0"));
+    QVERIFY(field(kFood)->text() != QLatin1String("0"));
     for (const QString& name : displayFieldNames())
         QCOMPARE(field(name)->text(),
                  QString::fromStdString(form_->sheet().text(name.toStdString())));
@@ -365,7 +370,7 @@ void TestMainWindow::populationModeTakesEffectOnRun()
 {
     type(0, QStringLiteral("100"));
     clickButton(form_->Button1);
-    QCOMPARE(field(QStringLiteral("Ed_Nahrung"))->text(), QStringLiteral("6,4")); // 800 inhabitants
+    QCOMPARE(field(kFood)->text(), QStringLiteral("6,4")); // 800 inhabitants
 
     // Arrow keys move the choice inside the group; nothing changes until
     // the next run.
@@ -373,10 +378,10 @@ void TestMainWindow::populationModeTakesEffectOnRun()
     houses->setFocus();
     QTest::keyClick(houses, Qt::Key_Down);
     QVERIFY(radioItem(velmora::kPopulationModeChoice, 1)->isChecked());
-    QCOMPARE(field(QStringLiteral("Ed_Nahrung"))->text(), QStringLiteral("6,4"));
+    QCOMPARE(field(kFood)->text(), QStringLiteral("6,4"));
 
     clickButton(form_->Button1);
-    QCOMPARE(field(QStringLiteral("Ed_Nahrung"))->text(), QStringLiteral("0,8")); // 100 inhabitants
+    QCOMPARE(field(kFood)->text(), QStringLiteral("0,8")); // 100 inhabitants
 }
 
 void TestMainWindow::taxPage()
@@ -396,18 +401,18 @@ void TestMainWindow::taxPage()
     const QStringList taxes{"72", "88,27", "140", "158,4", "93,2"};
     for (int k = 0; k < velmora::kTierCount; ++k)
         QCOMPARE(field(QString::fromUtf8(kTiers[k].taxField))->text(), taxes[k]);
-    QCOMPARE(field(QStringLiteral("Label59"))->text(), QStringLiteral("551,87"));
+    QCOMPARE(field(kTaxTotal)->text(), QStringLiteral("551,87"));
 
     // A new level counts only when the tax command runs again; switching
     // pages changes nothing.
     radioItem(kTiers[0].taxLevelChoice, 2)->click();
     form_->PageControl1->setCurrentIndex(0);
     form_->PageControl1->setCurrentIndex(1);
-    QCOMPARE(field(QStringLiteral("Label53"))->text(), QStringLiteral("72"));
+    QCOMPARE(field(kPioneerTax)->text(), QStringLiteral("72"));
     QVERIFY(radioItem(kTiers[0].taxLevelChoice, 2)->isChecked());
     clickButton(form_->Button6);
-    QCOMPARE(field(QStringLiteral("Label53"))->text(), QStringLiteral("77,76"));
-    QCOMPARE(field(QStringLiteral("Label59"))->text(), QStringLiteral("557,63"));
+    QCOMPARE(field(kPioneerTax)->text(), QStringLiteral("77,76"));
+    QCOMPARE(field(kTaxTotal)->text(), QStringLiteral("557,63"));
 }
 
 void TestMainWindow::hints_data()
@@ -613,8 +618,7 @@ void TestMainWindow::enterAndEscape()
 
     QVERIFY(form_->isVisible());
     QCOMPARE(form_->Button6->isEnabled(), runs);
-    QCOMPARE(field(QStringLiteral("Ed_Nahrung"))->text(),
-             runs ? QStringLiteral("0,768") : QStringLiteral("0"));
+    QCOMPARE(field(kFood)->text(), runs ? QStringLiteral("0,768") : QStringLiteral("0"));
 }
 
 void TestMainWindow::textsFitTheirPlaces()

@@ -34,6 +34,9 @@ using velmora::ResultSheet;
 namespace
 {
 
+const QString kIslands = QString::fromUtf8(velmora::kIslandsField);
+const QString kMarketHouses = QString::fromUtf8(velmora::kMarketHousesField);
+
 const QStringList kAllChecks{"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4",
                              "CheckBox5", "CheckBox6", "CheckBox7", "CheckBox8"};
 
@@ -308,8 +311,8 @@ void TestUnit3::calculates()
         tick(form, name);
     for (const QString& name : ticked)
         QVERIFY2(control<QCheckBox>(form, name)->isChecked(), qPrintable(name));
-    control<QLineEdit>(form, QStringLiteral("Edit1"))->setText(islands);
-    control<QLineEdit>(form, QStringLiteral("Edit2"))->setText(marketHouses);
+    control<QLineEdit>(form, kIslands)->setText(islands);
+    control<QLineEdit>(form, kMarketHouses)->setText(marketHouses);
 
     const testsupport::BoxWatcher boxes;
     pressCalculate(form);
@@ -362,8 +365,8 @@ void TestUnit3::invalidEntryShowsErrorBox()
 
     const ResultSheet sheet;
     TForm3 form(sheet);
-    auto* edit1 = control<QLineEdit>(form, QStringLiteral("Edit1"));
-    auto* edit2 = control<QLineEdit>(form, QStringLiteral("Edit2"));
+    auto* edit1 = control<QLineEdit>(form, kIslands);
+    auto* edit2 = control<QLineEdit>(form, kMarketHouses);
 
     const testsupport::BoxWatcher boxes;
     bool openAfterBox = false;
@@ -404,8 +407,8 @@ void TestUnit3::keepsStateAcrossOpenings()
     QVERIFY(runModal(form, [&] {
         tick(form, QStringLiteral("CheckBox3"));
         tick(form, QStringLiteral("CheckBox8"));
-        control<QLineEdit>(form, QStringLiteral("Edit1"))->setText(QStringLiteral("4"));
-        control<QLineEdit>(form, QStringLiteral("Edit2"))->setText(QStringLiteral("2"));
+        control<QLineEdit>(form, kIslands)->setText(QStringLiteral("4"));
+        control<QLineEdit>(form, kMarketHouses)->setText(QStringLiteral("2"));
         pressCalculate(form);
     }));
     QVERIFY(!form.isVisible());
@@ -418,8 +421,8 @@ void TestUnit3::keepsStateAcrossOpenings()
             if (control<QCheckBox>(form, name)->isChecked())
                 ticked << name;
         }
-        entries << control<QLineEdit>(form, QStringLiteral("Edit1"))->text()
-                << control<QLineEdit>(form, QStringLiteral("Edit2"))->text();
+        entries << control<QLineEdit>(form, kIslands)->text()
+                << control<QLineEdit>(form, kMarketHouses)->text();
         shown = results(form);
     }));
 
@@ -516,7 +519,7 @@ void TestUnit3::escapeAndEnter()
 {
     const ResultSheet sheet;
     TForm3 form(sheet);
-    auto* edit1 = control<QLineEdit>(form, QStringLiteral("Edit1"));
+    auto* edit1 = control<QLineEdit>(form, kIslands);
     auto* button1 = control<QPushButton>(form, QStringLiteral("Button1"));
 
     bool openAfterEscape = false;
@@ -568,7 +571,7 @@ void TestUnit3::focusOrderAndSelectAll()
     // Typing into an entry reached by the keyboard replaces its text.
     QTest::keyClick(form.windowHandle(), Qt::Key_Backtab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
-    QCOMPARE(control<QLineEdit>(form, QStringLiteral("Edit1"))->text(), QStringLiteral("7"));
+    QCOMPARE(control<QLineEdit>(form, kIslands)->text(), QStringLiteral("7"));
 }
 
 void TestUnit3::textsWholeAndNothingOverlaps()
