@@ -129,21 +129,6 @@ QLabel* addHeading(QWidget* parent, const char* name, QPoint at, const QString& 
     return label;
 }
 
-// The artwork at the screen's density: the @2x file on high-density screens
-// (QPixmap does not pick it by itself). Only the file that is shown gets
-// decoded; that keeps the start quick.
-QPixmap loadArtwork(const QString& base, qreal devicePixelRatio)
-{
-    if (devicePixelRatio > 1.0) {
-        QPixmap dense(base + QStringLiteral("@2x.png"));
-        if (!dense.isNull()) {
-            dense.setDevicePixelRatio(2.0);
-            return dense;
-        }
-    }
-    return QPixmap(base + QStringLiteral(".png"));
-}
-
 // A picture drawn at its natural size in the top-left corner of its box.
 // Each picture only shows what the entry or field beside it is called, so
 // screen readers skip it.
@@ -267,8 +252,8 @@ void TForm1::createPages()
 
     // Both pages show the same portraits: decode each once.
     for (int k = 0; k < velmora::kTierCount; ++k)
-        tierPictures_[k] = loadArtwork(QStringLiteral(":/artwork/tiers/") + utf8(kTiers[k].art),
-                                       devicePixelRatioF());
+        tierPictures_[k] = LoadArtwork(QStringLiteral(":/artwork/tiers/") + utf8(kTiers[k].art),
+                                       ".png", devicePixelRatioF());
 
     std::array<QFrame*, kPanels.size()> panels{};
     for (size_t i = 0; i < kPanels.size(); ++i)
@@ -327,9 +312,9 @@ void TForm1::createConsumptionPanel(QWidget* panel)
     for (int k = 0; k < static_cast<int>(kGoods.size()); ++k) {
         const auto& good = kGoods[k];
         const int top = 104 + 56 * k;
-        addPicture(
-            panel, utf8(good.pictureBox), {32, 88 + 56 * k, 49, 49},
-            loadArtwork(QStringLiteral(":/artwork/goods/") + utf8(good.art), devicePixelRatioF()));
+        addPicture(panel, utf8(good.pictureBox), {32, 88 + 56 * k, 49, 49},
+                   LoadArtwork(QStringLiteral(":/artwork/goods/") + utf8(good.art), ".png",
+                               devicePixelRatioF()));
         addDisplayField(panel, good.resultField, {112, top}, utf8(good.caption));
         // The field carries the caption for screen readers.
         MarkDecorative(addLabel(panel, {160, top}, utf8(good.caption)));

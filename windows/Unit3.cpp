@@ -53,20 +53,6 @@ constexpr std::array<CountBox, 2> kCountBoxes{{
 constexpr int kResultsLeft = 256;
 constexpr int kResultsMinGap = 16;
 
-// The 46 x 46 bitmap, or its 2x render on high-density screens.
-QPixmap materialIcon(const char* art, qreal devicePixelRatio)
-{
-    const QString base = QStringLiteral(":/artwork/materials/") + QString::fromUtf8(art);
-    if (devicePixelRatio > 1.0) {
-        QPixmap dense(base + QStringLiteral("@2x.png"));
-        if (!dense.isNull()) {
-            dense.setDevicePixelRatio(2.0);
-            return dense;
-        }
-    }
-    return QPixmap(base + QStringLiteral(".bmp"));
-}
-
 } // namespace
 
 TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
@@ -185,7 +171,9 @@ void TForm3::createResults(QWidget* client)
         image->setObjectName(QStringLiteral("Image%1").arg(k + 1));
         image->setGeometry(left, 24 + top, 49, 49);
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        image->setPixmap(materialIcon(material.art, devicePixelRatioF()));
+        image->setPixmap(
+            LoadArtwork(QStringLiteral(":/artwork/materials/") + QString::fromUtf8(material.art),
+                        ".bmp", devicePixelRatioF()));
         // The icon and the caption only repeat what the result field tells
         // a screen reader.
         MarkDecorative(image);

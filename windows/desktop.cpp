@@ -139,3 +139,15 @@ void PlaceWindow(QWidget* window, QPoint wanted)
     window->move(placed);
     new FramePlacement(window, wanted, placed);
 }
+
+QPixmap LoadArtwork(const QString& base, const char* suffix, qreal devicePixelRatio)
+{
+    if (devicePixelRatio > 1.0) {
+        QPixmap dense(base + QStringLiteral("@2x.png"));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2.0);
+            return dense;
+        }
+    }
+    return QPixmap(base + QLatin1String(suffix));
+}

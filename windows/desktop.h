@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPalette>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -30,6 +31,11 @@ QPalette LightPalette();
 // screen's available area: moved up and left just as far as it has to,
 // never past the area's top-left corner; unmoved wherever it fits.
 QPoint FitOnScreen(QPoint wanted, QSize frameSize, const QRect& available);
+
+// The artwork base + suffix at the screen's density: base@2x.png on
+// high-density screens (QPixmap does not pick it by itself). Only the file
+// that is shown gets decoded; that keeps the start quick.
+QPixmap LoadArtwork(const QString& base, const char* suffix, qreal devicePixelRatio);
 
 // Moves window to wanted, or as far up and left as the screen at that
 // position needs (frame included as far as the window system has told it).

@@ -30,6 +30,26 @@
 
 using testsupport::AnswerNextModal;
 
+namespace
+{
+
+// Notes the class of the modal window that opened (and a box's text) and
+// closes it.
+std::function<void(QWidget*)> noteAndClose(QStringList& seen, QString& boxText)
+{
+    return [&seen, &boxText](QWidget* modal) {
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxText = box->text();
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            modal->close();
+        }
+    };
+}
+
+} // namespace
+
 class TestMainWindowReport : public QObject
 {
     Q_OBJECT
@@ -86,15 +106,7 @@ private slots:
     {
         QStringList seen;
         QString boxText;
-        AnswerNextModal([&](QWidget* modal) {
-            seen << QString::fromLatin1(modal->metaObject()->className());
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                boxText = box->text();
-                box->button(QMessageBox::Ok)->click();
-            } else {
-                modal->close();
-            }
-        });
+        AnswerNextModal(noteAndClose(seen, boxText));
         form->Button4->click();
 
         QCOMPARE(seen, QStringList{QStringLiteral("QMessageBox")});
@@ -125,15 +137,7 @@ private slots:
 
         QStringList seen;
         QString boxText;
-        AnswerNextModal([&](QWidget* modal) {
-            seen << QString::fromLatin1(modal->metaObject()->className());
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                boxText = box->text();
-                box->button(QMessageBox::Ok)->click();
-            } else {
-                modal->close();
-            }
-        });
+        AnswerNextModal(noteAndClose(seen, boxText));
         form->Button4->click();
         QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 60000);
         qputenv("CUPS_SERVER", savedServer);
