@@ -1,7 +1,7 @@
 // Timings of the calculation core: the four number-text conversions on the
 // texts a calculation writes and reads, and the three commands on the
-// 12/7/5/3/1-houses example. The whole main calculation should stay well
-// under 50 µs.
+// 12/7/5/3/1-houses example, once per Extended backend. The whole main
+// calculation should stay under 20 µs with x87 and under 50 µs with mpfr.
 
 #include "calculation.h"
 
@@ -14,6 +14,12 @@ namespace
 {
 
 using namespace velmora;
+
+// "BM_FormatNumber/x87": the backend in every row, so both sets read side by side.
+std::string Row(const char* name)
+{
+    return std::string(name) + "/" + VELMORA_BACKEND_NAME;
+}
 
 template <typename T, size_t N> const T& Cycle(const std::array<T, N>& items, size_t& i)
 {
@@ -34,7 +40,7 @@ void BM_FormatNumber(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(FormatNumber(Cycle(values, i)));
 }
-BENCHMARK(BM_FormatNumber);
+BENCHMARK(BM_FormatNumber)->Name(Row("BM_FormatNumber"));
 
 void BM_ParseNumber(benchmark::State& state)
 {
@@ -45,7 +51,7 @@ void BM_ParseNumber(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseNumber(Cycle(texts, i)));
 }
-BENCHMARK(BM_ParseNumber);
+BENCHMARK(BM_ParseNumber)->Name(Row("BM_ParseNumber"));
 
 void BM_ParseInteger(benchmark::State& state)
 {
@@ -55,7 +61,7 @@ void BM_ParseInteger(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseInteger(Cycle(texts, i)));
 }
-BENCHMARK(BM_ParseInteger);
+BENCHMARK(BM_ParseInteger)->Name(Row("BM_ParseInteger"));
 
 ResultSheet HousesExample()
 {
@@ -76,7 +82,7 @@ void BM_RunMainCalculation(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RunMainCalculation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunMainCalculation)->Name(Row("BM_RunMainCalculation"))->Unit(benchmark::kMicrosecond);
 
 void BM_CalculateTax(benchmark::State& state)
 {
@@ -90,7 +96,7 @@ void BM_CalculateTax(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CalculateTax)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateTax)->Name(Row("BM_CalculateTax"))->Unit(benchmark::kMicrosecond);
 
 void BM_CalculateMaterials(benchmark::State& state)
 {
@@ -105,7 +111,7 @@ void BM_CalculateMaterials(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CalculateMaterials)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateMaterials)->Name(Row("BM_CalculateMaterials"))->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

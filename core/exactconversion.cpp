@@ -1,6 +1,8 @@
 #include "exactconversion.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,15 @@ public:
         }
     }
 
+    void shiftRightOne()
+    {
+        for (size_t i = 0; i < words_.size(); ++i) {
+            const std::uint32_t next = i + 1 < words_.size() ? words_[i + 1] : 0;
+            words_[i] = (words_[i] >> 1) | (next << 31);
+        }
+        trim();
+    }
+
     // this -= other, other <= this.
     void subtract(const BigUint& other)
     {
@@ -243,40 +254,37 @@ bool ScaledFloor(std::uint64_t m, int q, int k, Uint128& whole, int& restVsHalf)
     return true;
 }
 
-// Every digit of m * 2^q, then rounded: slow, for the ends of the range.
-int Decimal18Exact(std::uint64_t m, int q, char (&digits)[18])
+// The same as ScaledFloor in big integers, for the ends of the range; false
+// when the quotient would exceed 2^62.
+bool ScaledFloorExact(std::uint64_t m, int q, int k, std::uint64_t& whole, int& restVsHalf)
 {
-    BigUint n(m);
-    int scale = 0; // value = n * 10^scale
-    if (q >= 0) {
-        n.shiftLeft(q);
-    } else {
-        n.mulPow5(-q);
-        scale = q;
-    }
-    std::string all = n.toDecimal();
-    int exponent = static_cast<int>(all.size()) + scale;
-    if (all.size() > 18) {
-        const char next = all[18];
-        const bool more = all.find_first_not_of('0', 19) != std::string::npos;
-        const bool odd = (all[17] - '0') % 2 == 1;
-        const bool up = next > '5' || (next == '5' && (more || odd));
-        all.resize(18);
-        if (up) {
-            size_t i = 18;
-            while (i > 0 && all[i - 1] == '9')
-                all[--i] = '0';
-            if (i == 0) {
-                all[0] = '1';
-                ++exponent;
-            } else {
-                ++all[i - 1];
-            }
+    BigUint num(m);
+    BigUint den(1);
+    if (k >= 0)
+        num.mulPow10(k);
+    else
+        den.mulPow10(-k);
+    if (q >= 0)
+        num.shiftLeft(q);
+    else
+        den.shiftLeft(-q);
+    if (num.bitLength() - den.bitLength() > 61)
+        return false;
+    // Long division, one quotient bit per step.
+    std::uint64_t quotient = 0;
+    BigUint step = den;
+    step.shiftLeft(62);
+    for (int i = 62; i >= 0; --i) {
+        if (compare(num, step) >= 0) {
+            num.subtract(step);
+            quotient |= std::uint64_t{1} << i;
         }
+        step.shiftRightOne();
     }
-    all.resize(18, '0');
-    std::copy(all.begin(), all.end(), digits);
-    return exponent;
+    num.shiftLeft(1); // twice the remainder against the divisor
+    restVsHalf = compare(num, den);
+    whole = quotient;
+    return true;
 }
 
 } // namespace
@@ -286,32 +294,40 @@ int Decimal18(Bits value, char (&digits)[18])
     const int e = value.signExponent & bits::kExponentMask;
     const std::uint64_t m = value.significand;
     const int q = e == 0 ? kMinUnitExponent : e - kBias - 63;
-    if (e != 0) {
-        // 2^b <= value < 2^(b+1), so value >= 10^d for d = floor(b * log10 2):
-        // k = 17 - d brings value * 10^k to 18 digits or a few more.
-        const int b = q + 63;
-        const int d = b >= 0 ? (b * 78913) >> 18 : -((-b * 78913 + (1 << 18) - 1) >> 18);
-        Uint128 whole = 0;
+    // 2^b <= value < 2^(b+1), so value >= 10^d for d = floor(b * log10 2):
+    // k = 17 - d brings value * 10^k to 18 digits or a few more.
+    const int b = q + static_cast<int>(std::bit_width(m)) - 1;
+    const int d = static_cast<int>(std::floor(b * 0.30102999566398120));
+    int k = 17 - d;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        std::uint64_t n = 0;
         int restVsHalf = 0;
-        for (int k = 17 - d; k >= 14 - d; --k) {
-            if (!ScaledFloor(m, q, k, whole, restVsHalf))
-                break;
-            if (whole >= kTenTo18)
+        Uint128 fast = 0;
+        if (ScaledFloor(m, q, k, fast, restVsHalf)) {
+            if (fast >= kTenTo18) {
+                --k;
                 continue;
-            if (whole < kTenTo17)
-                break;
-            auto n = static_cast<std::uint64_t>(whole);
-            if (restVsHalf > 0 || (restVsHalf == 0 && (n & 1u) != 0))
-                ++n;
-            if (n == kTenTo18) {
-                WriteDigits(kTenTo17, digits);
-                return 19 - k;
             }
-            WriteDigits(n, digits);
-            return 18 - k;
+            n = static_cast<std::uint64_t>(fast);
+        } else if (!ScaledFloorExact(m, q, k, n, restVsHalf) || n >= kTenTo18) {
+            --k;
+            continue;
         }
+        if (n < kTenTo17) {
+            ++k;
+            continue;
+        }
+        if (restVsHalf > 0 || (restVsHalf == 0 && (n & 1u) != 0))
+            ++n;
+        if (n == kTenTo18) {
+            WriteDigits(kTenTo17, digits);
+            return 19 - k;
+        }
+        WriteDigits(n, digits);
+        return 18 - k;
     }
-    return Decimal18Exact(m, q, digits);
+    // Not reached: the estimate of k is never more than one off.
+    std::abort();
 }
 
 Bits FromDecimal(std::string_view digits, std::int64_t power)

@@ -41,7 +41,8 @@ arm64)
     toolchain=cmake/toolchains/aarch64-linux-gnu.cmake
     ;;
 windows)
-    install_packages g++-mingw-w64-x86-64-posix wine64
+    # wine64 is the loader, wine brings the "wine" command.
+    install_packages g++-mingw-w64-x86-64-posix wine64 wine
     toolchain=cmake/toolchains/x86_64-w64-mingw32.cmake
     ;;
 *)
@@ -50,3 +51,27 @@ windows)
     ;;
 esac
 [[ ${2:-} == --install-only ]] && exit 0
+
+build=build/cross-$target
+options=(-DVELMORA_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Release)
+if [[ $target == windows ]]; then
+    # Debian has no MinGW GoogleTest: build it from its sources once.
+    gtest=$build/googletest
+    if [[ ! -f $gtest/install/lib/libgtest.a ]]; then
+        cmake -S /usr/src/googletest -B "$gtest/build" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" -DCMAKE_BUILD_TYPE=Release \
+            -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF \
+            -DCMAKE_INSTALL_PREFIX="$PWD/$gtest/install" >/dev/null
+        cmake --build "$gtest/build" -j2 >/dev/null
+        cmake --install "$gtest/build" >/dev/null
+    fi
+    # Named directly: the toolchain's find root would re-root a prefix path.
+    options+=(-DGTest_DIR="$PWD/$gtest/install/lib/cmake/GTest")
+    # A prefix of our own inside the build, made once; quiet about the missing display.
+    export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    trap 'wineserver -w 2>/dev/null || true' EXIT
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" "${options[@]}" >/dev/null
+cmake --build "$build" -j2
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 600

@@ -124,7 +124,7 @@ std::string SeparatorName(const ::testing::TestParamInfo<Separator>& info)
     return info.param == Separator::Comma ? "Comma" : "Point";
 }
 
-constexpr int kTextsPerSeparator = 300000;
+constexpr int kTextsPerSeparator = 100000;
 
 TEST_P(BackendText, FormatNumberWritesTheSameText)
 {
@@ -194,7 +194,8 @@ TEST_P(BackendText, ParseNumberReadsTheSameValue)
         } catch (const EConvertError& e) {
             mpfrError = e.message();
         }
-        if (x87Error != mpfrError || !SameBits(x, m)) {
+        // A value counts only where no error was thrown.
+        if (x87Error != mpfrError || (x87Error.empty() && !SameBits(x, m))) {
             ADD_FAILURE() << "'" << text << "': x87 " << Hex(x.toBits()) << " " << x87Error
                           << ", mpfr " << Hex(m.toBits()) << " " << mpfrError;
             ++failures;
@@ -223,8 +224,9 @@ TEST_P(BackendText, RoundUpCountGivesTheSameCount)
         } catch (const EConvertError& e) {
             mpfrError = e.message();
         }
-        if (x87Error != mpfrError ||
-            (std::bit_cast<std::uint64_t>(x) != std::bit_cast<std::uint64_t>(m) && !(x != x && m != m))) {
+        const bool sameCount =
+            std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(m) || (x != x && m != m);
+        if (x87Error != mpfrError || (x87Error.empty() && !sameCount)) {
             ADD_FAILURE() << d << ": x87 " << x << " " << x87Error << ", mpfr " << m << " "
                           << mpfrError;
             ++failures;

@@ -396,8 +396,9 @@ class RoundUpCountErrorTest
 
 TEST_P(RoundUpCountErrorTest, QuotesTheWholePart)
 {
-    const auto& [row, separator] = GetParam();
-    Use(separator);
+    // No structured binding: clang 14 cannot capture one in the lambda.
+    const RoundUpErrorRow& row = std::get<0>(GetParam());
+    Use(std::get<1>(GetParam()));
     EXPECT_EQ(ConvertErrorOf([&] { RoundUpCount(row.value); }),
               std::string("'") + row.wholePart + "' is not a valid integer value");
 }
