@@ -32,10 +32,12 @@ void BM_FormatNumber(benchmark::State& state)
 {
     SetDecimalSeparator(U',');
     // 3.336L, 1.0L / 3, 0.1885L, 17179869.176L, 9.999e-5L, 1e20L
-    const std::array<Extended, 6> values{
-        Extended::fromBits(0x4000, 0xD5810624DD2F1AA0u), Extended(1) / Extended(3),
-        Extended::fromBits(0x3FFC, 0xC10624DD2F1A9FBEu), Extended::fromBits(0x4017, 0x83126E96872B020Cu),
-        Extended::fromBits(0x3FF1, 0xD1B1B8F5298D421Du), Extended::fromBits(0x4041, 0xAD78EBC5AC620000u)};
+    const std::array<Extended, 6> values{Extended::fromBits(0x4000, 0xD5810624DD2F1AA0u),
+                                         Extended(1) / Extended(3),
+                                         Extended::fromBits(0x3FFC, 0xC10624DD2F1A9FBEu),
+                                         Extended::fromBits(0x4017, 0x83126E96872B020Cu),
+                                         Extended::fromBits(0x3FF1, 0xD1B1B8F5298D421Du),
+                                         Extended::fromBits(0x4041, 0xAD78EBC5AC620000u)};
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(FormatNumber(Cycle(values, i)));

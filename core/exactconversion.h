@@ -1,8 +1,9 @@
 #pragma once
 
 // Decimal <-> x87 extended conversions in plain integer arithmetic: the same
-// digits on every machine and with every C library. Used by the x87 backend;
-// the mpfr backend has MPFR's own correctly rounded conversions.
+// digits on every machine and with every C library. Both backends write
+// their digits with Decimal18; FromDecimal reads the long texts of the x87
+// backend (the mpfr backend has MPFR's own correctly rounded reading).
 
 #include "extendedbits.h"
 

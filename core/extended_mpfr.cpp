@@ -1,5 +1,7 @@
 #include "extended_mpfr.h"
 
+#include "exactconversion.h"
+
 #include <mpfr.h>
 
 #include <bit>
@@ -139,9 +141,10 @@ MpfrExtended::MpfrExtended(double v)
     const int field = static_cast<int>((raw >> 52) & 0x7FF);
     const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
     if (field == 0x7FF) {
-        b_ = fraction == 0 ? Bits{static_cast<std::uint16_t>(sign | bits::kExponentMask), bits::kIntegerBit}
-                           : Bits{static_cast<std::uint16_t>(sign | bits::kExponentMask),
-                                  bits::kIntegerBit | (bits::kIntegerBit >> 1) | (fraction << 11)};
+        b_ = fraction == 0
+                 ? Bits{static_cast<std::uint16_t>(sign | bits::kExponentMask), bits::kIntegerBit}
+                 : Bits{static_cast<std::uint16_t>(sign | bits::kExponentMask),
+                        bits::kIntegerBit | (bits::kIntegerBit >> 1) | (fraction << 11)};
     } else if (field == 0 && fraction == 0) {
         b_ = {sign, 0};
     } else if (field == 0) {
@@ -194,8 +197,13 @@ MpfrExtended operator/(MpfrExtended a, MpfrExtended b)
 
 int MpfrExtended::decimal18(char (&digits)[18]) const
 {
+    return exact::Decimal18(abs().toBits(), digits);
+}
+
+int MpfrDecimal18(MpfrExtended value, char (&digits)[18])
+{
     UseX87Range();
-    Number x(abs().toBits());
+    Number x(value.abs().toBits());
     char buffer[18 + 2];
     mpfr_exp_t exponent = 0;
     mpfr_get_str(buffer, &exponent, 10, 18, x.get(), MPFR_RNDN);

@@ -43,10 +43,14 @@ public:
     // One rounding, as an x87 store to a double.
     explicit operator double() const;
 
-    MpfrExtended abs() const { return fromBits(b_.signExponent & bits::kExponentMask, b_.significand); }
+    MpfrExtended abs() const
+    {
+        return fromBits(b_.signExponent & bits::kExponentMask, b_.significand);
+    }
     MpfrExtended operator-() const
     {
-        return fromBits(static_cast<std::uint16_t>(b_.signExponent ^ bits::kSignBit), b_.significand);
+        return fromBits(static_cast<std::uint16_t>(b_.signExponent ^ bits::kSignBit),
+                        b_.significand);
     }
     MpfrExtended& operator+=(MpfrExtended o) { return *this = *this + o; }
     MpfrExtended& operator-=(MpfrExtended o) { return *this = *this - o; }
@@ -56,9 +60,15 @@ public:
     friend MpfrExtended operator-(MpfrExtended a, MpfrExtended b);
     friend MpfrExtended operator*(MpfrExtended a, MpfrExtended b);
     friend MpfrExtended operator/(MpfrExtended a, MpfrExtended b);
-    friend bool operator==(MpfrExtended a, MpfrExtended b) { return bits::Compare(a.b_, b.b_) == 0; }
+    friend bool operator==(MpfrExtended a, MpfrExtended b)
+    {
+        return bits::Compare(a.b_, b.b_) == 0;
+    }
     friend bool operator!=(MpfrExtended a, MpfrExtended b) { return !(a == b); }
-    friend bool operator<(MpfrExtended a, MpfrExtended b) { return bits::Compare(a.b_, b.b_) == -1; }
+    friend bool operator<(MpfrExtended a, MpfrExtended b)
+    {
+        return bits::Compare(a.b_, b.b_) == -1;
+    }
     friend bool operator<=(MpfrExtended a, MpfrExtended b)
     {
         const int c = bits::Compare(a.b_, b.b_);
@@ -71,12 +81,18 @@ public:
         return c == 1 || c == 0;
     }
 
-    // The decimal conversions of the number texts, through MPFR.
+    // The decimal conversions of the number texts: the 18 digits of
+    // FormatNumber from the exact integer code (MPFR's own are several times
+    // slower), long texts of ParseNumber through MPFR.
     int decimal18(char (&digits)[18]) const;
     static MpfrExtended fromDecimal(std::string_view digits, std::int64_t power);
 
 private:
     bits::Bits b_;
 };
+
+// The 18 digits as MPFR writes them: a second, independent yardstick for the
+// exact code, used by the differential test.
+int MpfrDecimal18(MpfrExtended value, char (&digits)[18]);
 
 } // namespace velmora

@@ -27,7 +27,10 @@ public:
     X87Extended(std::int32_t v) : v_(v) {} // NOLINT: exact
     explicit X87Extended(long double v) : v_(v) {}
 
-    static X87Extended fromUint64(std::uint64_t v) { return X87Extended(static_cast<long double>(v)); }
+    static X87Extended fromUint64(std::uint64_t v)
+    {
+        return X87Extended(static_cast<long double>(v));
+    }
 
     static X87Extended fromBits(std::uint16_t signExponent, std::uint64_t significand)
     {
@@ -65,10 +68,26 @@ public:
 
     X87Extended abs() const { return X87Extended(std::fabs(v_)); }
     X87Extended operator-() const { return X87Extended(-v_); }
-    X87Extended& operator+=(X87Extended o) { v_ += o.v_; return *this; }
-    X87Extended& operator-=(X87Extended o) { v_ -= o.v_; return *this; }
-    X87Extended& operator*=(X87Extended o) { v_ *= o.v_; return *this; }
-    X87Extended& operator/=(X87Extended o) { v_ /= o.v_; return *this; }
+    X87Extended& operator+=(X87Extended o)
+    {
+        v_ += o.v_;
+        return *this;
+    }
+    X87Extended& operator-=(X87Extended o)
+    {
+        v_ -= o.v_;
+        return *this;
+    }
+    X87Extended& operator*=(X87Extended o)
+    {
+        v_ *= o.v_;
+        return *this;
+    }
+    X87Extended& operator/=(X87Extended o)
+    {
+        v_ /= o.v_;
+        return *this;
+    }
     friend X87Extended operator+(X87Extended a, X87Extended b) { return X87Extended(a.v_ + b.v_); }
     friend X87Extended operator-(X87Extended a, X87Extended b) { return X87Extended(a.v_ - b.v_); }
     friend X87Extended operator*(X87Extended a, X87Extended b) { return X87Extended(a.v_ * b.v_); }

@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bits::Bits a = TakeBits(data, size);
         const double x = static_cast<double>(X87Extended::fromBits(a));
         const double m = static_cast<double>(MpfrExtended::fromBits(a));
-        if (std::bit_cast<std::uint64_t>(x) != std::bit_cast<std::uint64_t>(m) && !(x != x && m != m))
+        if (std::bit_cast<std::uint64_t>(x) != std::bit_cast<std::uint64_t>(m) &&
+            !(x != x && m != m))
             Difference("to double " + Hex(a));
         break;
     }
@@ -99,16 +100,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string m = detail::FormatNumberWith(MpfrExtended::fromBits(a));
         if (x != m)
             Difference("FormatNumber " + Hex(a) + ": " + x + " vs " + m);
+        // The exact digit code both use, against MPFR's own digits.
+        const MpfrExtended value = MpfrExtended::fromBits(a);
+        if (!value.isNan() && !value.isInf() && !value.isZero()) {
+            char exact[18];
+            char mpfr[18];
+            if (value.decimal18(exact) != MpfrDecimal18(value, mpfr) ||
+                std::memcmp(exact, mpfr, sizeof exact) != 0)
+                Difference("digits of " + Hex(a) + ": " + std::string(exact, 18) + " vs " +
+                           std::string(mpfr, 18));
+        }
         break;
     }
     case 6: {
         const std::string text(reinterpret_cast<const char*>(data), size);
-        const std::string x = Outcome([&] {
-            return Hex(detail::ParseNumberWith<X87Extended>(text).toBits());
-        });
-        const std::string m = Outcome([&] {
-            return Hex(detail::ParseNumberWith<MpfrExtended>(text).toBits());
-        });
+        const std::string x =
+            Outcome([&] { return Hex(detail::ParseNumberWith<X87Extended>(text).toBits()); });
+        const std::string m =
+            Outcome([&] { return Hex(detail::ParseNumberWith<MpfrExtended>(text).toBits()); });
         if (x != m)
             Difference("ParseNumber '" + text + "': " + x + " vs " + m);
         break;
@@ -118,10 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&raw, data, size < 8 ? size : 8);
         const double d = std::bit_cast<double>(raw);
         const std::string x = Outcome([&] {
-            return std::to_string(std::bit_cast<std::uint64_t>(detail::RoundUpCountWith<X87Extended>(d)));
+            return std::to_string(
+                std::bit_cast<std::uint64_t>(detail::RoundUpCountWith<X87Extended>(d)));
         });
         const std::string m = Outcome([&] {
-            return std::to_string(std::bit_cast<std::uint64_t>(detail::RoundUpCountWith<MpfrExtended>(d)));
+            return std::to_string(
+                std::bit_cast<std::uint64_t>(detail::RoundUpCountWith<MpfrExtended>(d)));
         });
         if (x != m)
             Difference("RoundUpCount " + std::to_string(raw) + ": " + x + " vs " + m);

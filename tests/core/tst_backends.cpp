@@ -10,6 +10,7 @@
 #include <bit>
 #include <functional>
 #include <random>
+#include <string_view>
 
 namespace velmora::test
 {
@@ -56,8 +57,8 @@ TEST_P(BackendOperation, SameBitsOnBothBackends)
         const X87Extended x = op.x87(X87Extended::fromBits(a), X87Extended::fromBits(b));
         const MpfrExtended m = op.mpfr(MpfrExtended::fromBits(a), MpfrExtended::fromBits(b));
         if (!SameBits(x, m)) {
-            ADD_FAILURE() << Hex(a) << " " << op.name << " " << Hex(b) << ": x87 " << Hex(x.toBits())
-                          << ", mpfr " << Hex(m.toBits());
+            ADD_FAILURE() << Hex(a) << " " << op.name << " " << Hex(b) << ": x87 "
+                          << Hex(x.toBits()) << ", mpfr " << Hex(m.toBits());
             ++failures;
         }
     }
@@ -126,6 +127,7 @@ std::string SeparatorName(const ::testing::TestParamInfo<Separator>& info)
 
 constexpr int kTextsPerSeparator = 100000;
 
+// Both write their digits with the same code; this checks everything around it.
 TEST_P(BackendText, FormatNumberWritesTheSameText)
 {
     Use(GetParam());
@@ -137,6 +139,30 @@ TEST_P(BackendText, FormatNumberWritesTheSameText)
         const std::string m = FormatNumberWith(MpfrExtended::fromBits(a));
         if (x != m) {
             ADD_FAILURE() << Hex(a) << ": x87 " << x << ", mpfr " << m;
+            ++failures;
+        }
+    }
+}
+
+// The exact integer code that writes the digits for both backends, against
+// MPFR's own conversion.
+TEST(Backends, DecimalDigitsAgreeWithMpfr)
+{
+    ValueSource source(16);
+    int failures = 0;
+    for (int i = 0; i < kTextsPerSeparator && failures < 10; ++i) {
+        const bits::Bits a = source.value();
+        const MpfrExtended value = MpfrExtended::fromBits(a);
+        if (value.isNan() || value.isInf() || value.isZero())
+            continue;
+        char exact[18];
+        char mpfr[18];
+        const int exactExponent = value.decimal18(exact);
+        const int mpfrExponent = MpfrDecimal18(value, mpfr);
+        if (exactExponent != mpfrExponent ||
+            std::string_view(exact, 18) != std::string_view(mpfr, 18)) {
+            ADD_FAILURE() << Hex(a) << ": " << std::string_view(exact, 18) << "E" << exactExponent
+                          << ", MPFR " << std::string_view(mpfr, 18) << "E" << mpfrExponent;
             ++failures;
         }
     }
@@ -224,8 +250,8 @@ TEST_P(BackendText, RoundUpCountGivesTheSameCount)
         } catch (const EConvertError& e) {
             mpfrError = e.message();
         }
-        const bool sameCount =
-            std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(m) || (x != x && m != m);
+        const bool sameCount = std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(m) ||
+                               (x != x && m != m);
         if (x87Error != mpfrError || (x87Error.empty() && !sameCount)) {
             ADD_FAILURE() << d << ": x87 " << x << " " << x87Error << ", mpfr " << m << " "
                           << mpfrError;

@@ -63,8 +63,8 @@ std::vector<Extended> SampleValues(std::uint64_t seed)
         std::frexp(std::pow(10.0, decade(random)), &exponent);
         values.push_back(sign(Extended::fromBits(
             static_cast<std::uint16_t>(bits::kBias + exponent - 1), significand)));
-        values.push_back(sign(Extended(shortDecimal(random)) /
-                              Extended(std::pow(10.0, places(random)))));
+        values.push_back(
+            sign(Extended(shortDecimal(random)) / Extended(std::pow(10.0, places(random)))));
     }
     return values;
 }
@@ -252,8 +252,8 @@ TEST(ExactDecimal, KnownExpansions)
     EXPECT_FALSE(IsCorrectlyRounded(Extended(0.1), 1, -1));
     EXPECT_TRUE(IsCorrectlyRounded(X(0, 1), Decimal{"36451995318824746", -4950}));
     // The largest value, and the overflow threshold half a spacing above it.
-    EXPECT_TRUE(IsCorrectlyRounded(X(0x7FFE, 0xFFFFFFFFFFFFFFFFu),
-                                   Decimal{"118973149535723176502", 4933}));
+    EXPECT_TRUE(
+        IsCorrectlyRounded(X(0x7FFE, 0xFFFFFFFFFFFFFFFFu), Decimal{"118973149535723176502", 4933}));
 }
 
 } // namespace

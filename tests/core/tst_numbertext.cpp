@@ -34,7 +34,8 @@ const FormatRow kFormatRows[] = {
     {"SmallFixed", 0.000725, "0,000725"},
     {"SmallestFixed", 0.0001, "0,0001"},
     {"JustBelowSmallestFixed", 0.00009999, "9,999E-5"},
-    {"CarryIntoSmallestFixed", X(0x3FF1, 0xD1B71758E2196495u), "0,0001"}, // 0.000099999999999999999L
+    {"CarryIntoSmallestFixed", X(0x3FF1, 0xD1B71758E2196495u),
+     "0,0001"}, // 0.000099999999999999999L
     {"TenToMinusFive", 0.00001, "1E-5"},
     {"TinyNegative", -1e-300, "-1E-300"},
     {"OneThirdDouble", 1.0 / 3, "0,333333333333333"},
@@ -47,14 +48,18 @@ const FormatRow kFormatRows[] = {
     // The exact value is 0.66369813178455649982...: rounded to 18 digits first
     // it ends in ...556500 and then goes up.
     {"DoubleRoundingGoesUp", 0.6636981317845565, "0,663698131784557"},
-    {"Digits4995FromThe16thGoUp", X(0x3FFF, 0x800000000000B3F7u), "1,00000000000001"}, // 1.000000000000004995L
+    {"Digits4995FromThe16thGoUp", X(0x3FFF, 0x800000000000B3F7u),
+     "1,00000000000001"},                                               // 1.000000000000004995L
     {"Digits4994FromThe16thStay", X(0x3FFF, 0x800000000000B3F6u), "1"}, // 1.0000000000000049949L
-    {"Integer4995FromThe16thGoesUp", Extended::fromUint64(1234567890123454995u), "1,23456789012346E18"},
-    {"Integer4994FromThe16thStays", Extended::fromUint64(1234567890123454994u), "1,23456789012345E18"},
+    {"Integer4995FromThe16thGoesUp", Extended::fromUint64(1234567890123454995u),
+     "1,23456789012346E18"},
+    {"Integer4994FromThe16thStays", Extended::fromUint64(1234567890123454994u),
+     "1,23456789012345E18"},
     {"SixteenthDigitFiveGoesUp", 123456789012344.5, "123456789012345"},
     {"NegativeSixteenthDigitFiveGoesAway", -123456789012345.5, "-123456789012346"},
     {"FourteenDigitsAndAHalf", 100000000000000.5, "100000000000001"},
-    {"CarryAddsAWholeDigit", X(0x402D, 0xB5E620F47FFFE666u), "100000000000000"}, // 99999999999999.95L
+    {"CarryAddsAWholeDigit", X(0x402D, 0xB5E620F47FFFE666u),
+     "100000000000000"},                                        // 99999999999999.95L
     {"CarryFromBelowOne", X(0x3FFE, 0xFFFFFFFFFFFFFC66u), "1"}, // 0.99999999999999995L
     {"DoubleJustAboveOne", 1.0000000000000002, "1"},
     {"DoubleJustBelowOne", 0.99999999999999989, "1"},
@@ -145,17 +150,20 @@ const ParseRow kParseNumberRows[] = {
     {"SeparatorAndEmptyExponent", ",E", 0},
     {"ExponentLeadingZeros", "1E0000000000000000005", 100000},
     {"ExponentOfFourNinetyNine", "1E0499", X(0x4678, 0xC7C265EA160544ACu)}, // 1e499L
-    {"ExponentOfFiveHundred", "1E500", X(0x467B, 0xF9B2FF649B8695D7u)}, // 1e500L
-    {"LargeExponentNegative", "1E-4931", X(0x0002, 0xBE5B66ECBCE0B7B1u)}, // 1e-4931L
+    {"ExponentOfFiveHundred", "1E500", X(0x467B, 0xF9B2FF649B8695D7u)},     // 1e500L
+    {"LargeExponentNegative", "1E-4931", X(0x0002, 0xBE5B66ECBCE0B7B1u)},   // 1e-4931L
     {"ExponentOfFourNineNineNine", "0E4999", 0},
     {"UnderflowReadsAsZero", "1E-4999", 0},
-    {"NearTheLargest", "1,18973149535723E4932", X(0x7FFE, 0xFFFFFFFFFFFF9518u)}, // 1.18973149535723E4932L
-    {"TwentyDigitsBelowTwoToThe64", "12345678901234567890", Extended::fromUint64(12345678901234567890u)},
+    {"NearTheLargest", "1,18973149535723E4932",
+     X(0x7FFE, 0xFFFFFFFFFFFF9518u)}, // 1.18973149535723E4932L
+    {"TwentyDigitsBelowTwoToThe64", "12345678901234567890",
+     Extended::fromUint64(12345678901234567890u)},
     {"ThirtyDigits", "123456789012345678901234567890", X(0x405F, 0xC77487FB61B9F077u)},
-    {"TinyBeyondExactPowers", "0,1E-30", X(0x3F98, 0x81CEB32C4B43FCF5u)}, // 1e-31L
+    {"TinyBeyondExactPowers", "0,1E-30", X(0x3F98, 0x81CEB32C4B43FCF5u)},    // 1e-31L
     {"FormattedThird", "0,333333333333333", X(0x3FFD, 0xAAAAAAAAAAAA7AA1u)}, // 0.333333333333333L
     {"NineteenDigits", "9999999999999999999", Extended::fromUint64(9999999999999999999u)},
-    {"NineteenDigitsFraction", "0,1234567890123456789", X(0x3FFB, 0xFCD6E9BA37B2F8E2u)}, // 0.1234567890123456789L
+    {"NineteenDigitsFraction", "0,1234567890123456789",
+     X(0x3FFB, 0xFCD6E9BA37B2F8E2u)}, // 0.1234567890123456789L
 };
 
 class ParseNumberTest : public ::testing::TestWithParam<std::tuple<ParseRow, Separator>>
