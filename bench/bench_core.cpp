@@ -1,7 +1,7 @@
 // Timings of the calculation core: the four number-text conversions on the
 // texts a calculation writes and reads, and the three commands on the
-// 12/7/5/3/1-houses example. The whole main calculation should stay well
-// under 50 µs.
+// 12/7/5/3/1-houses example, once per Extended backend. The whole main
+// calculation should stay under 20 µs with x87 and under 50 µs with mpfr.
 
 #include "calculation.h"
 
@@ -15,6 +15,12 @@ namespace
 
 using namespace velmora;
 
+// "BM_FormatNumber/x87": the backend in every row, so both sets read side by side.
+std::string Row(const char* name)
+{
+    return std::string(name) + "/" + VELMORA_BACKEND_NAME;
+}
+
 template <typename T, size_t N> const T& Cycle(const std::array<T, N>& items, size_t& i)
 {
     const T& item = items[i];
@@ -25,13 +31,18 @@ template <typename T, size_t N> const T& Cycle(const std::array<T, N>& items, si
 void BM_FormatNumber(benchmark::State& state)
 {
     SetDecimalSeparator(U',');
-    const std::array<Extended, 6> values{3.336L,        1.0L / 3,  0.1885L,
-                                         17179869.176L, 9.999e-5L, 1e20L};
+    // 3.336L, 1.0L / 3, 0.1885L, 17179869.176L, 9.999e-5L, 1e20L
+    const std::array<Extended, 6> values{Extended::fromBits(0x4000, 0xD5810624DD2F1AA0u),
+                                         Extended(1) / Extended(3),
+                                         Extended::fromBits(0x3FFC, 0xC10624DD2F1A9FBEu),
+                                         Extended::fromBits(0x4017, 0x83126E96872B020Cu),
+                                         Extended::fromBits(0x3FF1, 0xD1B1B8F5298D421Du),
+                                         Extended::fromBits(0x4041, 0xAD78EBC5AC620000u)};
     size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(FormatNumber(Cycle(values, i)));
 }
-BENCHMARK(BM_FormatNumber);
+BENCHMARK(BM_FormatNumber)->Name(Row("BM_FormatNumber"));
 
 void BM_ParseNumber(benchmark::State& state)
 {
@@ -42,7 +53,7 @@ void BM_ParseNumber(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseNumber(Cycle(texts, i)));
 }
-BENCHMARK(BM_ParseNumber);
+BENCHMARK(BM_ParseNumber)->Name(Row("BM_ParseNumber"));
 
 void BM_ParseInteger(benchmark::State& state)
 {
@@ -52,7 +63,7 @@ void BM_ParseInteger(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseInteger(Cycle(texts, i)));
 }
-BENCHMARK(BM_ParseInteger);
+BENCHMARK(BM_ParseInteger)->Name(Row("BM_ParseInteger"));
 
 ResultSheet HousesExample()
 {
@@ -73,7 +84,7 @@ void BM_RunMainCalculation(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RunMainCalculation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunMainCalculation)->Name(Row("BM_RunMainCalculation"))->Unit(benchmark::kMicrosecond);
 
 void BM_CalculateTax(benchmark::State& state)
 {
@@ -87,7 +98,7 @@ void BM_CalculateTax(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CalculateTax)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateTax)->Name(Row("BM_CalculateTax"))->Unit(benchmark::kMicrosecond);
 
 void BM_CalculateMaterials(benchmark::State& state)
 {
@@ -102,7 +113,7 @@ void BM_CalculateMaterials(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_CalculateMaterials)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateMaterials)->Name(Row("BM_CalculateMaterials"))->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,17 +1,26 @@
 #pragma once
 
-#include <cfloat>
+// Every floating value of the calculator is carried in the x87 80-bit format
+// (64-bit significand, round to nearest even): the number texts are defined
+// on it, so another width would change digits in the shown results.
+// Extended is that format on every machine, with one of two backends chosen
+// when the core is configured (VELMORA_EXTENDED): x87 uses long double where
+// it is the 80-bit format, mpfr emulates it with GNU MPFR. Both give the same
+// bits for every operation the core uses.
+
+#if VELMORA_EXTENDED_MPFR
+#include "extended_mpfr.h"
+#else
+#include "extended_x87.h"
+#endif
 
 namespace velmora
 {
 
-// Every floating value of the calculator is carried in the x87 80-bit format:
-// the number texts are defined on its 64-bit significand, so another width
-// would change digits in the shown results.
-using Extended = long double;
-
-static_assert(LDBL_MANT_DIG == 64,
-              "Velmora needs long double to be the x87 80-bit extended format (64-bit "
-              "significand); build for x86/x86-64 with GCC or Clang.");
+#if VELMORA_EXTENDED_MPFR
+using Extended = MpfrExtended;
+#else
+using Extended = X87Extended;
+#endif
 
 } // namespace velmora

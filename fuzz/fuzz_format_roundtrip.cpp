@@ -22,7 +22,9 @@ namespace
 
 [[noreturn]] void Violation(const char* what, Extended value, const std::string& text)
 {
-    std::fprintf(stderr, "violation: %s for %La, text '%s'\n", what, value, text.c_str());
+    std::fprintf(stderr, "violation: %s for 0x%04x:0x%016llx, text '%s'\n", what,
+                 value.signExponent(), static_cast<unsigned long long>(value.significand()),
+                 text.c_str());
     std::abort();
 }
 
@@ -51,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetDecimalSeparator((data[0] & 1) ? U'.' : U',');
     std::uint64_t significand = 0;
     std::memcpy(&significand, data + 1, sizeof significand);
-    std::uint16_t rawExponent = 0;
-    std::memcpy(&rawExponent, data + 9, sizeof rawExponent);
-    // value = significand * 2^e over every exponent an extended can reach.
-    constexpr int kLowest = LDBL_MIN_EXP - LDBL_MANT_DIG - 64;
-    constexpr int kSpan = LDBL_MAX_EXP - kLowest;
-    const int exponent = kLowest + rawExponent % kSpan;
-    Extended value = std::ldexp(static_cast<Extended>(significand), exponent);
-    if (data[0] & 2)
-        value = -value;
-    if (!std::isfinite(value))
+    std::uint16_t signExponent = 0;
+    std::memcpy(&signExponent, data + 9, sizeof signExponent);
+    // Any finite extended value, subnormals included, by its x87 bits; the
+    // integer bit follows from the exponent as in every valid encoding.
+    if ((signExponent & 0x7FFF) == 0)
+        significand &= ~(std::uint64_t{1} << 63);
+    else
+        significand |= std::uint64_t{1} << 63;
+    const Extended value = Extended::fromBits(signExponent, significand);
+    if (value.isNan() || value.isInf())
         return 0;
 
     const std::string text = FormatNumber(value);
@@ -72,15 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (FormatNumber(back) != text)
         Violation("the read-back value has another text", value, text);
-    if (value != 0 && std::signbit(back) != std::signbit(value))
+    if (value != 0 && back.signBit() != value.signBit())
         Violation("the sign changed", value, text);
     // 15 significant digits: at most half a unit of the 15th digit away
     // (plus the 18-digit step before it and the subnormal spacing).
-    const Extended error = std::fabs(back - value);
-    if (error > 5.01e-15L * std::fabs(value) + LDBL_TRUE_MIN)
+    const Extended error = (back - value).abs();
+    if (error > Extended(5.01e-15) * value.abs() + Extended::fromBits(0, 1))
         Violation("read back too far from the value", value, text);
 
-    if (std::fabs(value) <= DBL_MAX)
+    if (value.abs() <= Extended(DBL_MAX))
         CheckRoundUpCount(static_cast<double>(value));
     return 0;
 }

@@ -81,9 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         value = ParseInteger(text);
     } catch (const EConvertError& e) {
-        // what() is a C string: a NUL in the text ends the message there.
-        const std::string message = "'" + text + "' is not a valid integer value";
-        if (e.what() != message.substr(0, message.find('\0')))
+        // The whole text, NULs included.
+        if (e.message() != "'" + text + "' is not a valid integer value")
             Violation("wrong message", text);
         if (expected)
             Violation("rejected a valid integer", text);

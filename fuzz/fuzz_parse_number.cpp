@@ -37,9 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         value = ParseNumber(text);
     } catch (const EConvertError& e) {
-        // what() is a C string: a NUL in the text ends the message there.
-        const std::string message = "'" + text + "' is not a valid floating point value";
-        if (e.what() != message.substr(0, message.find('\0')))
+        // The whole text, NULs included.
+        if (e.message() != "'" + text + "' is not a valid floating point value")
             Violation("wrong message", text);
         return 0;
     }
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Violation("accepted a foreign character", text);
     if (text.find_first_of(std::string("0123456789") + separator) == std::string::npos)
         Violation("accepted a text without digits or separator", text);
-    if (!std::isfinite(value))
+    if (value.isNan() || value.isInf())
         Violation("accepted an overflow", text);
 
     const std::string shown = FormatNumber(value);

@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     clang libclang-rt-14-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
+    libmpfr-dev libgmp-dev
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 libgl-dev
     fonts-liberation2 fonts-comic-neue fontconfig
     xvfb xauth

@@ -9,7 +9,7 @@ set -euo pipefail
 seconds=${1:?usage: run-fuzz.sh SECONDS [BUILD_DIR]}
 cd "$(dirname "$0")/.."
 build=${2:-build/fuzz}
-targets=(fuzz_parse_number fuzz_parse_integer fuzz_format_roundtrip)
+targets=(fuzz_parse_number fuzz_parse_integer fuzz_format_roundtrip fuzz_backends)
 
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build"

@@ -188,6 +188,12 @@ void Application::showError(const QString& message)
     }
 }
 
+QString Application::errorText(const velmora::Error& error)
+{
+    const std::string& message = error.message();
+    return QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
+}
+
 void Application::updateDecimalSeparator()
 {
     const QString point = QLocale::system().decimalPoint();
@@ -205,6 +211,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // escapes an event handler is shown rather than ending the program.
     try {
         return QApplication::notify(receiver, event);
+    } catch (const velmora::Error& e) {
+        showError(errorText(e));
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -33,6 +35,8 @@ public:
     // Shows the error box for a failed command (modal, OK only) and gives the
     // focus back to the window that was active.
     static void showError(const QString& message);
+    // The whole message of an error, NULs of an entry included.
+    static QString errorText(const velmora::Error& error);
 
     // Runs one command; anything it throws ends up in the error box. Every
     // button handler goes through here, so no exception reaches Qt's event
@@ -41,6 +45,8 @@ public:
     {
         try {
             std::forward<Command>(command)();
+        } catch (const velmora::Error& e) {
+            showError(errorText(e));
         } catch (const std::exception& e) {
             showError(QString::fromUtf8(e.what()));
         }

@@ -8,13 +8,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
 
+namespace velmora
+{
+// A failing comparison of Extended values shows their x87 bits.
+inline void PrintTo(const Extended& value, std::ostream* os)
+{
+    const auto flags = os->flags();
+    *os << std::hex << "0x" << value.signExponent() << ":0x" << value.significand();
+    os->flags(flags);
+}
+} // namespace velmora
+
 namespace velmora::test
 {
+
+// An extended value by its x87 bits: the same value on every machine, where a
+// long double literal would be another format on some. Rows give the literal
+// that the bits stand for.
+inline Extended X(std::uint16_t signExponent, std::uint64_t significand)
+{
+    return Extended::fromBits(signExponent, significand);
+}
+
+inline Extended Infinity()
+{
+    return X(0x7FFF, 0x8000000000000000u);
+}
+
+inline Extended NotANumber()
+{
+    return X(0x7FFF, 0xC000000000000000u);
+}
 
 enum class Separator { Comma, Point };
 
@@ -68,7 +98,7 @@ template <typename F> std::string ConvertErrorOf(F&& f)
     try {
         std::forward<F>(f)();
     } catch (const EConvertError& e) {
-        return e.what();
+        return e.message();
     }
     return "<no EConvertError>";
 }

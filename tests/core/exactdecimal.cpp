@@ -1,8 +1,7 @@
 #include "exactdecimal.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
+#include <cstdlib>
 #include <vector>
 
 namespace velmora::test
@@ -164,20 +163,38 @@ struct Binary {
     int exponent = 0;
 };
 
-Binary ToBinary(Extended value)
+Binary ToBinary(bits::Bits value)
 {
-    value = std::fabs(value);
-    if (value == 0)
+    const int field = value.signExponent & bits::kExponentMask;
+    std::uint64_t m = value.significand;
+    if (m == 0)
         return {};
-    int e = 0;
-    const Extended fraction = std::frexp(value, &e);
-    auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    int q = e - 64;
+    int q = (field == 0 ? 1 : field) - bits::kBias - 63;
     while ((m & 1u) == 0) {
         m >>= 1;
         ++q;
     }
     return {BigUint(m), q};
+}
+
+// The neighbours of a finite magnitude in the extended format.
+bits::Bits NextDown(bits::Bits b)
+{
+    int field = b.signExponent & bits::kExponentMask;
+    if (b.significand == bits::kIntegerBit && field > 1)
+        return {static_cast<std::uint16_t>(field - 1), ~std::uint64_t{0}};
+    if (b.significand == bits::kIntegerBit && field == 1)
+        field = 0;
+    return {static_cast<std::uint16_t>(field), b.significand - 1};
+}
+
+bits::Bits NextUp(bits::Bits b)
+{
+    const int field = b.signExponent & bits::kExponentMask;
+    if (b.significand == ~std::uint64_t{0})
+        return {static_cast<std::uint16_t>(field + 1), bits::kIntegerBit};
+    const std::uint64_t m = b.significand + 1;
+    return {static_cast<std::uint16_t>(field == 0 && m == bits::kIntegerBit ? 1 : field), m};
 }
 
 Binary Midpoint(const Binary& a, const Binary& b)
@@ -206,43 +223,28 @@ int CompareDecimalBinary(BigUint n, int p, const Binary& binary)
     return compare(n, m);
 }
 
-// Whether value's significand is even in units of its own spacing.
-bool HasEvenSignificand(Extended value)
+bool IsCorrectlyRounded(bits::Bits value, const BigUint& n, int p)
 {
-    if (value == 0)
-        return true;
-    int e = 0;
-    const Extended fraction = std::frexp(value, &e);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    const int unit = std::max(e - 64, LDBL_MIN_EXP - 64); // subnormals share one spacing
-    const int shift = unit - (e - 64);
-    return shift >= 64 || ((m >> shift) & 1u) == 0;
-}
-
-bool IsCorrectlyRounded(Extended value, const BigUint& n, int p)
-{
-    value = std::fabs(value);
-    if (std::isinf(value) || std::isnan(value))
+    value.signExponent &= bits::kExponentMask;
+    if (bits::IsInf(value) || bits::IsNan(value))
         return false;
     if (n.isZero())
-        return value == 0;
-    const Extended below = std::nextafter(value, static_cast<Extended>(0));
-    const Extended above = std::nextafter(value, std::numeric_limits<Extended>::infinity());
+        return bits::IsZero(value);
+    const bool zero = bits::IsZero(value);
+    const bits::Bits above = NextUp(value);
     const Binary self = ToBinary(value);
-    const Binary low = value == 0 ? Binary{} : Midpoint(ToBinary(below), self);
+    const Binary low = zero ? Binary{} : Midpoint(ToBinary(NextDown(value)), self);
     Binary high;
-    if (std::isinf(above)) {
-        // Past the largest value: the overflow threshold is half a spacing up.
-        const Binary spacing = ToBinary(value - below);
-        BigUint twice = self.mantissa;
-        twice.shiftLeft(self.exponent - spacing.exponent + 1);
-        twice.add(spacing.mantissa);
-        high = Binary{twice, spacing.exponent - 1};
+    if (bits::IsInf(above)) {
+        // Past the largest value: the overflow threshold is half a spacing up,
+        // that is the midpoint with 2^16384.
+        high = Midpoint(self, Binary{BigUint(1), 16384});
     } else {
         high = Midpoint(self, ToBinary(above));
     }
-    const bool even = HasEvenSignificand(value);
-    const int vsLow = value == 0 ? 1 : CompareDecimalBinary(n, p, low);
+    // The last significand bit is always the unit of the format, subnormals included.
+    const bool even = (value.significand & 1u) == 0;
+    const int vsLow = zero ? 1 : CompareDecimalBinary(n, p, low);
     const int vsHigh = CompareDecimalBinary(n, p, high);
     if (vsLow > 0 && vsHigh < 0)
         return true;
@@ -271,7 +273,7 @@ void StripTrailingZeros(std::string& digits)
 
 } // namespace
 
-Decimal ExactDecimal(Extended value)
+Decimal ExactDecimal(bits::Bits value)
 {
     const Binary b = ToBinary(value);
     if (b.mantissa.isZero())
@@ -290,7 +292,7 @@ Decimal ExactDecimal(Extended value)
     return d;
 }
 
-Decimal ShownDigits(Extended value)
+Decimal ShownDigits(bits::Bits value)
 {
     Decimal d = ExactDecimal(value);
     if (d.digits.size() > 18) {
@@ -313,13 +315,13 @@ Decimal ShownDigits(Extended value)
     return d;
 }
 
-std::string ReferenceText(Extended value, char separator)
+std::string ReferenceText(bits::Bits value, char separator)
 {
-    if (value == 0)
+    if (bits::IsZero(value))
         return "0";
     const Decimal d = ShownDigits(value);
     const int count = static_cast<int>(d.digits.size());
-    std::string out = std::signbit(value) ? "-" : "";
+    std::string out = bits::IsNegative(value) ? "-" : "";
     if (d.exponent >= -3 && d.exponent <= 15) {
         if (d.exponent >= 1) {
             for (int i = 0; i < d.exponent; ++i)
@@ -349,12 +351,12 @@ std::string ReferenceText(Extended value, char separator)
     return out;
 }
 
-bool IsCorrectlyRounded(Extended value, std::uint64_t mantissa, int power)
+bool IsCorrectlyRounded(bits::Bits value, std::uint64_t mantissa, int power)
 {
     return IsCorrectlyRounded(value, BigUint(mantissa), power);
 }
 
-bool IsCorrectlyRounded(Extended value, const Decimal& decimal)
+bool IsCorrectlyRounded(bits::Bits value, const Decimal& decimal)
 {
     return IsCorrectlyRounded(value, BigUint::fromDecimal(decimal.digits),
                               decimal.exponent - static_cast<int>(decimal.digits.size()));

@@ -22,7 +22,9 @@ namespace
 std::string Describe(Extended value)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%La (%.21Lg)", value, value);
+    std::snprintf(buf, sizeof buf, "0x%04x:0x%016llx (%s)", value.signExponent(),
+                  static_cast<unsigned long long>(value.significand()),
+                  ReferenceText(value, '.').c_str());
     return buf;
 }
 
@@ -35,11 +37,12 @@ std::vector<Extended> SampleValues(std::uint64_t seed)
     auto sign = [&](Extended v) { return (random() & 1) ? -v : v; };
 
     // Every extended exponent, subnormals included.
-    std::uniform_int_distribution<int> extendedExponent(LDBL_MIN_EXP - 64, LDBL_MAX_EXP - 64);
+    std::uniform_int_distribution<int> field(0, 0x7FFE);
     for (int i = 0; i < 1500; ++i) {
-        const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-        values.push_back(
-            sign(std::ldexp(static_cast<Extended>(significand), extendedExponent(random))));
+        const int e = field(random);
+        const std::uint64_t significand =
+            e == 0 ? random() >> 1 : random() | (std::uint64_t{1} << 63);
+        values.push_back(sign(Extended::fromBits(static_cast<std::uint16_t>(e), significand)));
     }
     // Every double, as random bit patterns.
     while (values.size() < 10000) {
@@ -52,16 +55,16 @@ std::vector<Extended> SampleValues(std::uint64_t seed)
     // Counts and tons per minute: 1e-6 .. 1e17, and short decimals such as
     // 3,336 that sit right on a 15-digit text.
     std::uniform_real_distribution<double> decade(-6, 17);
-    std::uniform_int_distribution<std::int64_t> shortDecimal(1, 9999999);
+    std::uniform_int_distribution<std::int32_t> shortDecimal(1, 9999999);
     std::uniform_int_distribution<int> places(0, 9);
     for (int i = 0; i < 10000; ++i) {
         const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-        const Extended magnitude = std::pow(10.0L, static_cast<Extended>(decade(random)));
         int exponent = 0;
-        std::frexp(magnitude, &exponent);
-        values.push_back(sign(std::ldexp(static_cast<Extended>(significand), exponent - 64)));
-        values.push_back(sign(static_cast<Extended>(shortDecimal(random)) /
-                              std::pow(10.0L, static_cast<Extended>(places(random)))));
+        std::frexp(std::pow(10.0, decade(random)), &exponent);
+        values.push_back(sign(Extended::fromBits(
+            static_cast<std::uint16_t>(bits::kBias + exponent - 1), significand)));
+        values.push_back(
+            sign(Extended(shortDecimal(random)) / Extended(std::pow(10.0, places(random)))));
     }
     return values;
 }
@@ -106,7 +109,7 @@ TEST_P(NumberProperty, FormattedTextReadsBackAsTheRoundedValue)
             ++failures;
             continue;
         }
-        const bool signOk = back == 0 || std::signbit(back) == std::signbit(value);
+        const bool signOk = back == 0 || back.signBit() == value.signBit();
         if (!signOk || !IsCorrectlyRounded(back, ShownDigits(value)) ||
             FormatNumber(back) != text) {
             ADD_FAILURE() << Describe(value) << " -> " << text << " -> " << Describe(back);
@@ -161,6 +164,24 @@ Decimal AsDecimal(const DecimalText& t)
     return d;
 }
 
+// Where the C library has a correctly rounded strtold on the same format
+// (glibc on x86), it is a second, independent yardstick.
+bool AgreesWithTheCLibrary([[maybe_unused]] Extended value, [[maybe_unused]] const DecimalText& t)
+{
+#if defined(__GLIBC__) && LDBL_MANT_DIG == 64
+    const long double libc =
+        std::strtold((t.digits + "e" + std::to_string(t.power)).c_str(), nullptr);
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+    std::memcpy(&significand, &libc, sizeof significand);
+    std::memcpy(&signExponent, reinterpret_cast<const char*>(&libc) + 8, sizeof signExponent);
+    const Extended magnitude = value.abs();
+    return magnitude.significand() == significand && magnitude.signExponent() == signExponent;
+#else
+    return true;
+#endif
+}
+
 // Texts of at most 19 digits whose power of ten lies within +-27 must give
 // the correctly rounded extended value.
 TEST_P(NumberProperty, ShortTextsReadCorrectlyRounded)
@@ -173,9 +194,7 @@ TEST_P(NumberProperty, ShortTextsReadCorrectlyRounded)
         if (t.power < -27 || t.power > 27)
             continue;
         const Extended value = ParseNumber(t.text);
-        const Extended libc =
-            std::strtold((t.digits + "e" + std::to_string(t.power)).c_str(), nullptr);
-        if (!IsCorrectlyRounded(value, AsDecimal(t)) || std::fabs(value) != libc) {
+        if (!IsCorrectlyRounded(value, AsDecimal(t)) || !AgreesWithTheCLibrary(value, t)) {
             ADD_FAILURE() << "'" << t.text << "' -> " << Describe(value);
             ++failures;
         }
@@ -220,16 +239,21 @@ INSTANTIATE_TEST_SUITE_P(Separators, NumberProperty, kBothSeparators, SeparatorN
 // The yardstick itself, on values whose digits are known by hand.
 TEST(ExactDecimal, KnownExpansions)
 {
-    EXPECT_EQ(ExactDecimal(0.5L).digits, "5");
-    EXPECT_EQ(ExactDecimal(0.5L).exponent, 0);
-    EXPECT_EQ(ExactDecimal(1234.5L).exponent, 4);
-    EXPECT_EQ(ExactDecimal(0.000725).exponent, -3);
-    EXPECT_EQ(ExactDecimal(0.1).digits, "1000000000000000055511151231257827021181583404541015625");
-    EXPECT_EQ(ExactDecimal(0.6636981317845565).digits.substr(0, 22), "6636981317845564998236");
-    EXPECT_EQ(ShownDigits(0.6636981317845565).digits, "663698131784557");
-    EXPECT_TRUE(IsCorrectlyRounded(0.1L, 1, -1));
-    EXPECT_FALSE(IsCorrectlyRounded(static_cast<Extended>(0.1), 1, -1));
-    EXPECT_TRUE(IsCorrectlyRounded(LDBL_TRUE_MIN, Decimal{"36451995318824746", -4950}));
+    EXPECT_EQ(ExactDecimal(Extended(0.5)).digits, "5");
+    EXPECT_EQ(ExactDecimal(Extended(0.5)).exponent, 0);
+    EXPECT_EQ(ExactDecimal(Extended(1234.5)).exponent, 4);
+    EXPECT_EQ(ExactDecimal(Extended(0.000725)).exponent, -3);
+    EXPECT_EQ(ExactDecimal(Extended(0.1)).digits,
+              "1000000000000000055511151231257827021181583404541015625");
+    EXPECT_EQ(ExactDecimal(Extended(0.6636981317845565)).digits.substr(0, 22),
+              "6636981317845564998236");
+    EXPECT_EQ(ShownDigits(Extended(0.6636981317845565)).digits, "663698131784557");
+    EXPECT_TRUE(IsCorrectlyRounded(X(0x3FFB, 0xCCCCCCCCCCCCCCCDu), 1, -1)); // 0.1L
+    EXPECT_FALSE(IsCorrectlyRounded(Extended(0.1), 1, -1));
+    EXPECT_TRUE(IsCorrectlyRounded(X(0, 1), Decimal{"36451995318824746", -4950}));
+    // The largest value, and the overflow threshold half a spacing above it.
+    EXPECT_TRUE(
+        IsCorrectlyRounded(X(0x7FFE, 0xFFFFFFFFFFFFFFFFu), Decimal{"118973149535723176502", 4933}));
 }
 
 } // namespace

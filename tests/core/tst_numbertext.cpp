@@ -24,8 +24,8 @@ struct FormatRow {
 };
 
 const FormatRow kFormatRows[] = {
-    {"Zero", 0.0L, "0"},
-    {"NegativeZero", -0.0L, "0"},
+    {"Zero", 0.0, "0"},
+    {"NegativeZero", -0.0, "0"},
     {"EightTenths", 0.8, "0,8"},
     {"OneAndAHalf", 1.5, "1,5"},
     {"Hundred", 100, "100"},
@@ -34,33 +34,38 @@ const FormatRow kFormatRows[] = {
     {"SmallFixed", 0.000725, "0,000725"},
     {"SmallestFixed", 0.0001, "0,0001"},
     {"JustBelowSmallestFixed", 0.00009999, "9,999E-5"},
-    {"CarryIntoSmallestFixed", 0.000099999999999999999L, "0,0001"},
+    {"CarryIntoSmallestFixed", X(0x3FF1, 0xD1B71758E2196495u),
+     "0,0001"}, // 0.000099999999999999999L
     {"TenToMinusFive", 0.00001, "1E-5"},
     {"TinyNegative", -1e-300, "-1E-300"},
     {"OneThirdDouble", 1.0 / 3, "0,333333333333333"},
-    {"OneThirdExtended", 1.0L / 3, "0,333333333333333"},
+    {"OneThirdExtended", Extended(1) / Extended(3), "0,333333333333333"},
     {"TwoThirdsDouble", 2.0 / 3, "0,666666666666667"},
-    {"TwoThirdsExtended", 2.0L / 3, "0,666666666666667"},
-    {"TwentyTwoSevenths", 22.0L / 7, "3,14285714285714"},
+    {"TwoThirdsExtended", Extended(2) / Extended(3), "0,666666666666667"},
+    {"TwentyTwoSevenths", Extended(22) / Extended(7), "3,14285714285714"},
     {"SumOfDoublesInExtended", static_cast<Extended>(0.1) + static_cast<Extended>(0.2), "0,3"},
     {"SumOfDoublesInDouble", 0.1 + 0.2, "0,3"},
     // The exact value is 0.66369813178455649982...: rounded to 18 digits first
     // it ends in ...556500 and then goes up.
     {"DoubleRoundingGoesUp", 0.6636981317845565, "0,663698131784557"},
-    {"Digits4995FromThe16thGoUp", 1.000000000000004995L, "1,00000000000001"},
-    {"Digits4994FromThe16thStay", 1.0000000000000049949L, "1"},
-    {"Integer4995FromThe16thGoesUp", 1234567890123454995.0L, "1,23456789012346E18"},
-    {"Integer4994FromThe16thStays", 1234567890123454994.0L, "1,23456789012345E18"},
+    {"Digits4995FromThe16thGoUp", X(0x3FFF, 0x800000000000B3F7u),
+     "1,00000000000001"},                                               // 1.000000000000004995L
+    {"Digits4994FromThe16thStay", X(0x3FFF, 0x800000000000B3F6u), "1"}, // 1.0000000000000049949L
+    {"Integer4995FromThe16thGoesUp", Extended::fromUint64(1234567890123454995u),
+     "1,23456789012346E18"},
+    {"Integer4994FromThe16thStays", Extended::fromUint64(1234567890123454994u),
+     "1,23456789012345E18"},
     {"SixteenthDigitFiveGoesUp", 123456789012344.5, "123456789012345"},
     {"NegativeSixteenthDigitFiveGoesAway", -123456789012345.5, "-123456789012346"},
     {"FourteenDigitsAndAHalf", 100000000000000.5, "100000000000001"},
-    {"CarryAddsAWholeDigit", 99999999999999.95L, "100000000000000"},
-    {"CarryFromBelowOne", 0.99999999999999995L, "1"},
+    {"CarryAddsAWholeDigit", X(0x402D, 0xB5E620F47FFFE666u),
+     "100000000000000"},                                        // 99999999999999.95L
+    {"CarryFromBelowOne", X(0x3FFE, 0xFFFFFFFFFFFFFC66u), "1"}, // 0.99999999999999995L
     {"DoubleJustAboveOne", 1.0000000000000002, "1"},
     {"DoubleJustBelowOne", 0.99999999999999989, "1"},
-    {"ExtendedJustAboveOne", 1.0L + LDBL_EPSILON, "1"},
-    {"ExtendedJustBelowOne", 1.0L - LDBL_EPSILON / 2, "1"},
-    {"FifteenNines", 999999999999999, "999999999999999"},
+    {"ExtendedJustAboveOne", X(0x3FFF, 0x8000000000000001u), "1"},
+    {"ExtendedJustBelowOne", X(0x3FFE, 0xFFFFFFFFFFFFFFFFu), "1"},
+    {"FifteenNines", 999999999999999.0, "999999999999999"},
     {"FifteenNinesAndAHalf", 999999999999999.5, "1E15"},
     {"TenToFifteen", 1e15, "1E15"},
     {"NegativeTenToFifteen", -1e15, "-1E15"},
@@ -68,12 +73,12 @@ const FormatRow kFormatRows[] = {
     {"TenToTwenty", 1e20, "1E20"},
     {"ScientificWithFraction", 1.5e20, "1,5E20"},
     {"NegativeScientificSmall", -2.5e-7, "-2,5E-7"},
-    {"LargestExtended", LDBL_MAX, "1,18973149535723E4932"},
-    {"SmallestNormalExtended", LDBL_MIN, "3,36210314311209E-4932"},
-    {"SmallestSubnormalExtended", LDBL_TRUE_MIN, "3,64519953188247E-4951"},
-    {"Infinity", std::numeric_limits<Extended>::infinity(), "INF"},
-    {"NegativeInfinity", -std::numeric_limits<Extended>::infinity(), "-INF"},
-    {"NotANumber", std::numeric_limits<Extended>::quiet_NaN(), "NAN"},
+    {"LargestExtended", X(0x7FFE, 0xFFFFFFFFFFFFFFFFu), "1,18973149535723E4932"},
+    {"SmallestNormalExtended", X(0x0001, 0x8000000000000000u), "3,36210314311209E-4932"},
+    {"SmallestSubnormalExtended", X(0x0000, 1), "3,64519953188247E-4951"},
+    {"Infinity", Infinity(), "INF"},
+    {"NegativeInfinity", -Infinity(), "-INF"},
+    {"NotANumber", NotANumber(), "NAN"},
 };
 
 class FormatNumberTest : public ::testing::TestWithParam<std::tuple<FormatRow, Separator>>
@@ -129,33 +134,36 @@ struct ParseRow {
 
 const ParseRow kParseNumberRows[] = {
     {"Integer", "12", 12},
-    {"Fraction", "1,5", 1.5L},
-    {"SpacesAround", "   12,25  ", 12.25L},
+    {"Fraction", "1,5", 1.5},
+    {"SpacesAround", "   12,25  ", 12.25},
     {"PlusSign", "+7", 7},
-    {"MinusSign", "-0,000725", -0.000725L},
+    {"MinusSign", "-0,000725", X(0xBFF4, 0xBE0DED288CE703B0u)}, // -0.000725L
     {"LeadingZeros", "007", 7},
     {"LoneSeparator", ",", 0},
     {"MinusSeparator", "-,", 0},
-    {"SeparatorFirst", ",5", 0.5L},
+    {"SeparatorFirst", ",5", 0.5},
     {"SeparatorLast", "5,", 5},
     {"ExponentWithoutDigits", "1E", 1},
     {"ExponentSignWithoutDigits", "1e-", 1},
-    {"LowerCaseExponent", "1,5e-3", 0.0015L},
+    {"LowerCaseExponent", "1,5e-3", X(0x3FF5, 0xC49BA5E353F7CED9u)}, // 0.0015L
     {"PositiveExponent", "2,5E+3", 2500},
     {"SeparatorAndEmptyExponent", ",E", 0},
     {"ExponentLeadingZeros", "1E0000000000000000005", 100000},
-    {"ExponentOfFourNinetyNine", "1E0499", 1e499L},
-    {"ExponentOfFiveHundred", "1E500", 1e500L},
-    {"LargeExponentNegative", "1E-4931", 1e-4931L},
+    {"ExponentOfFourNinetyNine", "1E0499", X(0x4678, 0xC7C265EA160544ACu)}, // 1e499L
+    {"ExponentOfFiveHundred", "1E500", X(0x467B, 0xF9B2FF649B8695D7u)},     // 1e500L
+    {"LargeExponentNegative", "1E-4931", X(0x0002, 0xBE5B66ECBCE0B7B1u)},   // 1e-4931L
     {"ExponentOfFourNineNineNine", "0E4999", 0},
     {"UnderflowReadsAsZero", "1E-4999", 0},
-    {"NearTheLargest", "1,18973149535723E4932", 1.18973149535723E4932L},
-    {"TwentyDigitsBelowTwoToThe64", "12345678901234567890", 12345678901234567890.0L},
-    {"ThirtyDigits", "123456789012345678901234567890", 123456789012345678901234567890.0L},
-    {"TinyBeyondExactPowers", "0,1E-30", 1e-31L},
-    {"FormattedThird", "0,333333333333333", 0.333333333333333L},
-    {"NineteenDigits", "9999999999999999999", 9999999999999999999.0L},
-    {"NineteenDigitsFraction", "0,1234567890123456789", 0.1234567890123456789L},
+    {"NearTheLargest", "1,18973149535723E4932",
+     X(0x7FFE, 0xFFFFFFFFFFFF9518u)}, // 1.18973149535723E4932L
+    {"TwentyDigitsBelowTwoToThe64", "12345678901234567890",
+     Extended::fromUint64(12345678901234567890u)},
+    {"ThirtyDigits", "123456789012345678901234567890", X(0x405F, 0xC77487FB61B9F077u)},
+    {"TinyBeyondExactPowers", "0,1E-30", X(0x3F98, 0x81CEB32C4B43FCF5u)},    // 1e-31L
+    {"FormattedThird", "0,333333333333333", X(0x3FFD, 0xAAAAAAAAAAAA7AA1u)}, // 0.333333333333333L
+    {"NineteenDigits", "9999999999999999999", Extended::fromUint64(9999999999999999999u)},
+    {"NineteenDigitsFraction", "0,1234567890123456789",
+     X(0x3FFB, 0xFCD6E9BA37B2F8E2u)}, // 0.1234567890123456789L
 };
 
 class ParseNumberTest : public ::testing::TestWithParam<std::tuple<ParseRow, Separator>>
@@ -396,10 +404,10 @@ class RoundUpCountErrorTest
 
 TEST_P(RoundUpCountErrorTest, QuotesTheWholePart)
 {
-    const auto& [row, separator] = GetParam();
-    Use(separator);
-    const double value = row.value; // clang 14 cannot capture a structured binding
-    EXPECT_EQ(ConvertErrorOf([&] { RoundUpCount(value); }),
+    // No structured binding: clang 14 cannot capture one in the lambda.
+    const RoundUpErrorRow& row = std::get<0>(GetParam());
+    Use(std::get<1>(GetParam()));
+    EXPECT_EQ(ConvertErrorOf([&] { RoundUpCount(row.value); }),
               std::string("'") + row.wholePart + "' is not a valid integer value");
 }
 
@@ -414,7 +422,7 @@ TEST(DecimalSeparator, EveryCallUsesTheCurrentOne)
     SetDecimalSeparator(U',');
     const std::string written = FormatNumber(2.25);
     EXPECT_EQ(written, "2,25");
-    EXPECT_EQ(ParseNumber(written), 2.25L);
+    EXPECT_EQ(ParseNumber(written), Extended(2.25));
 
     SetDecimalSeparator(U'.');
     EXPECT_EQ(DecimalSeparator(), ".");

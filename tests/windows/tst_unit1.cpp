@@ -299,13 +299,24 @@ void TestMainWindow::mainCalculation()
 void TestMainWindow::failingEntry_data()
 {
     QTest::addColumn<bool>("earlierRun");
-    QTest::newRow("first run fails") << false;
-    QTest::newRow("fails after a finished run") << true;
+    QTest::addColumn<QString>("badEntry");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("first run fails")
+        << false << "abc" << QStringLiteral("'abc' is not a valid integer value.");
+    QTest::newRow("fails after a finished run")
+        << true << "abc" << QStringLiteral("'abc' is not a valid integer value.");
+    // A NUL typed or pasted into an entry: the box still shows the whole text.
+    const QChar nul(u'\0');
+    QTest::newRow("NUL inside the entry")
+        << false << QString("1") + nul + "2"
+        << QString("'1") + nul + "2' is not a valid integer value.";
 }
 
 void TestMainWindow::failingEntry()
 {
     QFETCH(bool, earlierRun);
+    QFETCH(QString, badEntry);
+    QFETCH(QString, message);
 
     if (earlierRun) {
         enterCounts({"12", "7", "5", "3", "1"});
@@ -316,7 +327,15 @@ void TestMainWindow::failingEntry()
     const std::string buergerBefore = form_->sheet().text(kTiers[2].workingField);
     const std::string copyBefore = form_->sheet().text(kTiers[0].copyField);
 
-    enterCounts({"1", "2", "abc"});
+    if (badEntry.contains(QChar(u'\0'))) {
+        // A NUL cannot be typed; it comes in by pasting, as insert() does.
+        enterCounts({"1", "2"});
+        entry(2)->setFocus();
+        entry(2)->selectAll();
+        entry(2)->insert(badEntry);
+    } else {
+        enterCounts({"1", "2", badEntry});
+    }
     QString shownNahrung; // as the box's background showed it
     BoxSeen seen;
     {
@@ -326,7 +345,7 @@ void TestMainWindow::failingEntry()
     }
 
     QCOMPARE(seen.count, 1);
-    QCOMPARE(seen.text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(seen.text, message);
     QCOMPARE(seen.title, Application::title());
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
@@ -335,7 +354,7 @@ void TestMainWindow::failingEntry()
 
     // The command stopped at Bürger: the tiers before it have their new
     // working fields, everything after keeps its old text.
-    QCOMPARE(entry(2)->text(), QStringLiteral("abc"));
+    QCOMPARE(entry(2)->text(), badEntry);
     QCOMPARE(form_->sheet().text(kTiers[0].workingField), "8");
     QCOMPARE(form_->sheet().text(kTiers[1].workingField), "26");
     QCOMPARE(form_->sheet().text(kTiers[2].workingField), buergerBefore);
