@@ -40,27 +40,6 @@ public:
     EIntOverflow() : Error("Integer overflow") {}
 };
 
-// The report file could not be created.
-class EFCreateError : public Error
-{
-public:
-    using Error::Error;
-};
-
-// Writing the report file failed.
-class EWriteError : public Error
-{
-public:
-    using Error::Error;
-};
-
-// Printer selection or print job problems.
-class EPrinter : public Error
-{
-public:
-    using Error::Error;
-};
-
 // A system call failed with an error code.
 class EOSError : public Error
 {

@@ -1,6 +1,6 @@
 #include "reportcommands.h"
 
-#include "errors.h"
+#include "reporterrors.h"
 #include "printservice.h"
 #include "reportfile.h"
 #include "reportprint.h"

@@ -1,6 +1,6 @@
 #include "reportfile.h"
 
-#include "errors.h"
+#include "reporterrors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reporterrors.h"
+
 #include <QString>
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "reportprint.h"
 
-#include "errors.h"
+#include "reporterrors.h"
 #include "reporttext.h"
 
 #include <QColor>

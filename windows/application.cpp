@@ -188,6 +188,15 @@ void Application::showError(const QString& message)
     }
 }
 
+const QString Application::kInternalErrorText =
+    QStringLiteral("Interner Programmfehler: der Befehl wurde abgebrochen");
+
+void Application::showInternalError(const char* what)
+{
+    qCritical("Internal error: %s", what);
+    showError(kInternalErrorText);
+}
+
 QString Application::errorText(const velmora::Error& error)
 {
     const std::string& message = error.message();
@@ -214,7 +223,9 @@ bool Application::notify(QObject* receiver, QEvent* event)
     } catch (const velmora::Error& e) {
         showError(errorText(e));
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showInternalError(e.what());
+    } catch (...) {
+        showInternalError("unknown exception");
     }
     return false;
 }

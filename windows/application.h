@@ -38,6 +38,11 @@ public:
     // The whole message of an error, NULs of an entry included.
     static QString errorText(const velmora::Error& error);
 
+    // What the box says for anything else a command throws: that is a fault
+    // of the program, not of the input, so its own text goes to the log.
+    static const QString kInternalErrorText;
+    static void showInternalError(const char* what);
+
     // Runs one command; anything it throws ends up in the error box. Every
     // button handler goes through here, so no exception reaches Qt's event
     // loop.
@@ -48,7 +53,9 @@ public:
         } catch (const velmora::Error& e) {
             showError(errorText(e));
         } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
+            showInternalError(e.what());
+        } catch (...) {
+            showInternalError("unknown exception");
         }
     }
 

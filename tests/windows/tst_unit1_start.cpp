@@ -4,8 +4,9 @@
 
 #include "application.h"
 #include "boxwatcher.h"
-#include "errors.h"
 #include "numbertext.h"
+#include "reporterrors.h"
+#include "resultsheet.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -121,17 +122,28 @@ void TestStart::commandErrorShowsBox_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("conversion error") << 0 << "'x' is not a valid floating point value.";
+    QTest::addColumn<QString>("logged"); // empty: nothing
+    const QString internal = Application::kInternalErrorText + QLatin1Char('.');
+    QTest::newRow("conversion error")
+        << 0 << "'x' is not a valid floating point value." << QString();
     QTest::newRow("file error ending in a quote")
-        << 1 << "Cannot create file \"/nowhere/a.txt\""; // '"' sorts before '.'
-
-    QTest::newRow("standard library error") << 2 << "vector::at.";
+        << 1 << "Cannot create file \"/nowhere/a.txt\"" // '"' sorts before '.'
+        << QString();
+    // Programming errors are not the input's fault: the box says so, the
+    // details go to the log.
+    QTest::newRow("standard library error") << 2 << internal << "Internal error: vector::at";
+    QTest::newRow("unknown sheet field") << 3 << internal << "Internal error: .*NoSuchField.*";
+    QTest::newRow("not a standard exception")
+        << 4 << internal << "Internal error: unknown exception";
 }
 
 void TestStart::commandErrorShowsBox()
 {
     QFETCH(int, kind);
     QFETCH(QString, shown);
+    QFETCH(QString, logged);
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QLatin1Char('^') + logged + '$'));
 
     QWidget window;
     window.show();
@@ -145,8 +157,13 @@ void TestStart::commandErrorShowsBox()
                 throw velmora::EConvertError("'x' is not a valid floating point value");
             case 1:
                 throw velmora::EFCreateError("Cannot create file \"/nowhere/a.txt\"");
-            default:
+            case 2:
                 throw std::out_of_range("vector::at");
+            case 3:
+                velmora::ResultSheet().text("NoSuchField");
+                break;
+            default:
+                throw 42;
             }
             after = true;
         });
@@ -165,11 +182,12 @@ void TestStart::errorEscapingAHandlerShowsBox()
     Failing failing;
     QEvent event(QEvent::User);
     bool handled = true;
+    QTest::ignoreMessage(QtCriticalMsg, "Internal error: Escaped from a handler");
     const BoxSeen seen =
         AnswerBoxes([&] { handled = QCoreApplication::sendEvent(&failing, &event); });
     QVERIFY(!handled);
     QCOMPARE(seen.count, 1);
-    QCOMPARE(seen.text, QStringLiteral("Escaped from a handler."));
+    QCOMPARE(seen.text, Application::kInternalErrorText + QLatin1Char('.'));
     QCOMPARE(seen.title, Application::title());
 }
 
