@@ -13,6 +13,9 @@ namespace velmora
 // It is the only state of the number text functions; the window layer sets it
 // from the system locale, tests set it directly.
 void SetDecimalSeparator(char32_t separator);
+
+// One code point (below U+110000, no surrogate) as UTF-8.
+std::string EncodeUtf8(char32_t c);
 // The separator as UTF-8 (one character).
 const std::string& DecimalSeparator();
 

@@ -6,6 +6,7 @@
 #include "backendpair.h"
 #include "errors.h"
 #include "numbertext_impl.h"
+#include "violation.h"
 
 #include <bit>
 #include <cstdint>
@@ -23,8 +24,7 @@ namespace
 
 [[noreturn]] void Difference(const std::string& what)
 {
-    std::fprintf(stderr, "backends differ: %s\n", what.c_str());
-    std::abort();
+    fuzzsupport::Violation("the backends differ", what);
 }
 
 // Ten bytes as an x87 pattern; encodings the x87 rejects (unnormals,

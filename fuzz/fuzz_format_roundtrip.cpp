@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "numbertext.h"
+#include "violation.h"
 
 #include <cfloat>
 #include <cmath>
@@ -22,10 +23,10 @@ namespace
 
 [[noreturn]] void Violation(const char* what, Extended value, const std::string& text)
 {
-    std::fprintf(stderr, "violation: %s for 0x%04x:0x%016llx, text '%s'\n", what,
-                 value.signExponent(), static_cast<unsigned long long>(value.significand()),
-                 text.c_str());
-    std::abort();
+    char bits[40];
+    std::snprintf(bits, sizeof bits, "0x%04x:0x%016llx, ", value.signExponent(),
+                  static_cast<unsigned long long>(value.significand()));
+    fuzzsupport::Violation(what, bits + fuzzsupport::Text(text));
 }
 
 void CheckRoundUpCount(double x)

@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "numbertext.h"
+#include "violation.h"
 
 #include <charconv>
 #include <cstdint>
@@ -20,8 +21,7 @@ namespace
 
 [[noreturn]] void Violation(const char* what, const std::string& text)
 {
-    std::fprintf(stderr, "violation: %s for text '%s'\n", what, text.c_str());
-    std::abort();
+    fuzzsupport::Violation(what, fuzzsupport::Text(text));
 }
 
 std::optional<std::int32_t> Reference(std::string_view t)

@@ -5,6 +5,7 @@
 
 #include "errors.h"
 #include "numbertext.h"
+#include "violation.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,8 +20,7 @@ namespace
 
 [[noreturn]] void Violation(const char* what, const std::string& text)
 {
-    std::fprintf(stderr, "violation: %s for text '%s'\n", what, text.c_str());
-    std::abort();
+    fuzzsupport::Violation(what, fuzzsupport::Text(text));
 }
 
 } // namespace
