@@ -15,6 +15,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolTip>
+
+#include <string>
 #include <qdrawutil.h>
 
 namespace
@@ -191,9 +193,19 @@ void Application::showError(const QString& message)
 const QString Application::kInternalErrorText =
     QStringLiteral("Interner Programmfehler: der Befehl wurde abgebrochen");
 
-void Application::showInternalError(const char* what)
+void Application::showCaughtException()
 {
-    qCritical("Internal error: %s", what);
+    std::string what = "unknown exception";
+    try {
+        throw;
+    } catch (const velmora::Error& e) {
+        showError(errorText(e));
+        return;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    qCritical("Internal error: %s", what.c_str());
     showError(kInternalErrorText);
 }
 
@@ -220,12 +232,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     // escapes an event handler is shown rather than ending the program.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const velmora::Error& e) {
-        showError(errorText(e));
-    } catch (const std::exception& e) {
-        showInternalError(e.what());
     } catch (...) {
-        showInternalError("unknown exception");
+        showCaughtException();
     }
     return false;
 }

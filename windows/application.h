@@ -41,7 +41,9 @@ public:
     // What the box says for anything else a command throws: that is a fault
     // of the program, not of the input, so its own text goes to the log.
     static const QString kInternalErrorText;
-    static void showInternalError(const char* what);
+
+    // Shows the exception being handled; call it from a catch block.
+    static void showCaughtException();
 
     // Runs one command; anything it throws ends up in the error box. Every
     // button handler goes through here, so no exception reaches Qt's event
@@ -50,12 +52,8 @@ public:
     {
         try {
             std::forward<Command>(command)();
-        } catch (const velmora::Error& e) {
-            showError(errorText(e));
-        } catch (const std::exception& e) {
-            showInternalError(e.what());
         } catch (...) {
-            showInternalError("unknown exception");
+            showCaughtException();
         }
     }
 
