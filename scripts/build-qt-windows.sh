@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds Qt for Windows (MinGW-w64, shared DLLs) from Debian's source package
+# of the same qtbase version as the host tools, once per machine, into a cache
+# outside the clone. Prints the installed prefix on its last line.
+#   scripts/build-qt-windows.sh
+# The cache folder is keyed by the version, the compiler and a hash of the
+# options, so a changed option builds anew beside the old one.
+# VELMORA_CACHE_DIR overrides where the cache lives.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+qt_version=6.4.2
+debian_version=6.4.2+dfsg-10
+toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
+
+# Only what the program uses: Core, Gui, Widgets, PrintSupport, Test and the
+# windows platform plugin, with accessibility. Debian's tarball lacks the
+# wintab sources (tablet events off); without OpenGL, dynamicgl must go too.
+qt_options=(
+    -DBUILD_SHARED_LIBS=ON
+    -DCMAKE_BUILD_TYPE=Release
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_accessibility=ON -DFEATURE_printsupport=ON -DFEATURE_testlib=ON
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
+    -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+    -DFEATURE_tabletevent=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_zstd=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
+)
+
+# Bump when what is installed besides Qt's own files changes.
+layout=1
+key=$( { printf '%s\n' "$layout" "$debian_version" "${qt_options[@]}"
+         x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || true; } | sha256sum | cut -c1-12)
+cache=${VELMORA_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:?}/.cache}/velmora}
+prefix=$cache/qt-$qt_version-mingw64-$key
+if [[ -f $prefix/.complete ]]; then
+    echo "$prefix"
+    exit 0
+fi
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+packages=(g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev qt6-base-dev-tools)
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
+    [[ $status == ii* ]] || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+        install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+if [[ ${host_version%%+*} != "$qt_version" ]]; then
+    echo "build-qt-windows.sh: host tools are Qt $host_version, need $qt_version" >&2
+    exit 1
+fi
+
+# An interrupted build goes on where it stopped.
+work=$cache/work-$key
+rm -rf "$prefix"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.d"
+
+# The source through a private apt configuration: the system's own mirror,
+# a deb-src line of our own; /etc/apt stays as it is. apt checks the files
+# against the signed index.
+mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+[[ -n $mirror ]] || mirror=$(awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list 2>/dev/null || true)
+[[ -n $mirror ]] || mirror=http://deb.debian.org/debian
+echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" >"$work/apt/sources.list"
+apt_private=(
+    -o Dir::Etc::SourceList="$work/apt/sources.list"
+    -o Dir::Etc::SourceParts="$work/apt/sources.d"
+    -o Dir::State::Lists="$work/apt/lists"
+    -o Dir::Cache="$work/apt/cache"
+    -o Debug::NoLocking=1
+)
+if [[ ! -d $work/src ]]; then
+echo "Fetching qt6-base $debian_version from $mirror"
+apt-get "${apt_private[@]}" update -qq
+(cd "$work" && apt-get "${apt_private[@]}" source --download-only -qq "qt6-base=$debian_version")
+(cd "$work" && dpkg-source --no-check -x qt6-base_"$debian_version".dsc src.tmp >/dev/null)
+mv "$work/src.tmp" "$work/src"
+fi
+
+if [[ ! -f $work/build/build.ninja ]]; then
+echo "Configuring Qt $qt_version for Windows (log: $work/configure.log)"
+cmake -S "$work/src" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
+    "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
+fi
+echo "Building Qt $qt_version for Windows: about 45 minutes on two cores (log: $work/build.log)"
+start=$SECONDS
+cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; exit 1; }
+cmake --install "$work/build" --strip >/dev/null
+# The licences that ship with the DLLs: Qt's own and the bundled third-party code.
+mkdir -p "$prefix/licenses/3rdparty"
+cp "$work/src/"LICENSE* "$prefix/licenses/"
+(cd "$work/src/src/3rdparty" && find . \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -name qt_attribution.json \) \
+    -type f -exec cp --parents {} "$prefix/licenses/3rdparty/" \;)
+echo "Built in $(( SECONDS - start )) s: $(du -sh "$prefix" | cut -f1)"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
