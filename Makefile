@@ -4,7 +4,7 @@
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench screenshots format clean package
+.PHONY: all deps build run test bench screenshots format clean package windows
 
 all: build
 
@@ -31,6 +31,11 @@ package: deps
 	@cmake --preset package >/dev/null
 	@cmake --build --preset package --target Velmora
 	@cpack --preset package
+
+# The Windows program, its portable zip and installer: build/windows/ (Qt for
+# Windows is built once per machine first, about 45 minutes).
+windows:
+	@scripts/windows.sh
 
 screenshots: build
 	@cmake --build --preset $(PRESET) --target screenshots

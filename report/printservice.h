@@ -14,6 +14,14 @@ inline constexpr int kPrintServiceAnswerSeconds = 5;
 // is no error here: Qt then finds no printer, which has its own message.
 // Qt's print support asks the service on the calling thread with a timeout
 // of a minute or more, so this runs before each step that would.
+// On Windows it asks Windows for the default printer instead: any failure
+// but "there is none" (the print spooler not running, say) throws EOSError
+// with Windows' code and description.
 void EnsurePrintServiceAnswers();
+
+#ifdef _WIN32
+// What GetDefaultPrinterW's error code means for printing (see above).
+void CheckDefaultPrinterAnswer(unsigned long error);
+#endif
 
 } // namespace velmora

@@ -1,14 +1,15 @@
 #include "reportfile.h"
 
 #include "reporterrors.h"
+#include "systemerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -18,26 +19,37 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace velmora
 {
 
 namespace
 {
 
-// A system description as the messages carry it: no trailing blanks, line
-// breaks or full stops.
-std::string Description(std::string text)
-{
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
-                             text.back() == '.' || text.back() == '\t'))
-        text.pop_back();
-    return text;
-}
+// The system's codes for what is found before writing, as creating the file
+// would report them.
+#ifdef Q_OS_WIN
+constexpr int kNoPermission = ERROR_ACCESS_DENIED;
+constexpr int kIsFolder = ERROR_ACCESS_DENIED;
+constexpr int kNoFolder = ERROR_PATH_NOT_FOUND;
+constexpr int kFolderIsFile = ERROR_PATH_NOT_FOUND;
+constexpr int kLinkLoop = ERROR_CANT_RESOLVE_FILENAME;
+#else
+constexpr int kNoPermission = EACCES;
+constexpr int kIsFolder = EISDIR;
+constexpr int kNoFolder = ENOENT;
+constexpr int kFolderIsFile = ENOTDIR;
+constexpr int kLinkLoop = ELOOP;
+#endif
 
-[[noreturn]] void ThrowCreateError(const QString& fullPath, const std::string& reason)
+// The path as the user's system writes it (backslashes on Windows).
+[[noreturn]] void ThrowCreateError(const QString& fullPath, const std::string& description)
 {
-    throw EFCreateError("Cannot create file \"" + fullPath.toStdString() + "\". " +
-                        Description(reason));
+    throw EFCreateError("Cannot create file \"" + QDir::toNativeSeparators(fullPath).toStdString() +
+                        "\". " + description);
 }
 
 [[noreturn]] void ThrowWriteError()
@@ -58,8 +70,8 @@ std::optional<QString> FollowLinks(const QString& fullPath)
     return info.absoluteFilePath();
 }
 
-// The reason the file could not be created, as an errno, or nothing when it
-// can. Checked before writing because the temporary file and rename would
+// The reason the file could not be created, as the system's error code, or
+// nothing when it can. Checked before writing because the temporary file and rename would
 // otherwise replace a read-only file: its missing owner write bit (the
 // read-only attribute on Windows) is honoured even for root.
 std::optional<int> CreateProblem(const QString& fullPath)
@@ -67,17 +79,27 @@ std::optional<int> CreateProblem(const QString& fullPath)
     const QFileInfo target(fullPath);
     if (target.exists()) {
         if (target.isDir())
-            return EISDIR;
+            return kIsFolder;
         if (!(target.permissions() & QFileDevice::WriteOwner) || !target.isWritable())
-            return EACCES;
+            return kNoPermission;
+#ifdef Q_OS_WIN
+        // Held open by another program: the rename over it would fail only
+        // after the write. Asked the way the file is written, unshared.
+        const HANDLE file = ::CreateFileW(
+            reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(fullPath).utf16()),
+            GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return static_cast<int>(::GetLastError());
+        ::CloseHandle(file);
+#endif
     }
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists())
-        return ENOENT;
+        return kNoFolder;
     if (!folder.isDir())
-        return ENOTDIR;
+        return kFolderIsFile;
     if (!folder.isWritable())
-        return EACCES;
+        return kNoPermission;
     return std::nullopt;
 }
 
@@ -101,7 +123,7 @@ void WriteSpecialFile(const QString& fullPath, const QString& target, const std:
     const int fd =
         ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        ThrowCreateError(fullPath, std::strerror(errno));
+        ThrowCreateError(fullPath, SystemErrorText(errno));
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
         ::close(fd);
@@ -123,6 +145,43 @@ void WriteSpecialFile(const QString& fullPath, const QString& target, const std:
 }
 #endif
 
+#ifdef Q_OS_WIN
+// Windows turns a device name in any folder (NUL, CON, COM1, LPT1, and with
+// an extension where the system still does) into the device's own path,
+// \\.\NAME. Such a target is written into, never replaced by a file.
+std::optional<QString> DevicePath(const QString& target)
+{
+    const std::wstring native = QDir::toNativeSeparators(target).toStdWString();
+    const DWORD length = ::GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return std::nullopt;
+    std::wstring full(length, L'\0');
+    const DWORD written = ::GetFullPathNameW(native.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length)
+        return std::nullopt;
+    full.resize(written);
+    if (full.rfind(L"\\\\.\\", 0) != 0)
+        return std::nullopt;
+    return QString::fromStdWString(full);
+}
+
+void WriteDevice(const QString& fullPath, const QString& device, const std::string& bytes)
+{
+    const HANDLE handle = ::CreateFileW(reinterpret_cast<LPCWSTR>(device.utf16()), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        ThrowCreateError(fullPath, SystemErrorText(static_cast<int>(::GetLastError())));
+    DWORD written = 0;
+    const auto size = static_cast<DWORD>(bytes.size());
+    const bool ok = size == 0 || (::WriteFile(handle, bytes.data(), size, &written, nullptr) &&
+                                  written == size);
+    ::CloseHandle(handle);
+    if (!ok)
+        ThrowWriteError();
+}
+#endif
+
 } // namespace
 
 void WriteReportFile(const QString& path, const std::string& bytes)
@@ -140,22 +199,27 @@ void WriteReportFile(const QString& path, const std::string& bytes)
 #endif
     const std::optional<QString> target = FollowLinks(fullPath);
     if (!target)
-        ThrowCreateError(fullPath, std::strerror(ELOOP));
+        ThrowCreateError(fullPath, SystemErrorText(kLinkLoop));
 #ifdef Q_OS_UNIX
     if (IsSpecialFile(*target)) {
         WriteSpecialFile(fullPath, *target, bytes);
         return;
     }
+#elif defined(Q_OS_WIN)
+    if (const auto device = DevicePath(*target)) {
+        WriteDevice(fullPath, *device, bytes);
+        return;
+    }
 #endif
     if (const auto problem = CreateProblem(*target))
-        ThrowCreateError(fullPath, std::strerror(*problem));
+        ThrowCreateError(fullPath, SystemErrorText(*problem));
 
     // Unbuffered: through Qt's write buffer a write that stops part way
     // (a full disk) is not reported, and commit() would put the cut-off file
     // in place of the old one.
     QSaveFile file(*target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        ThrowCreateError(fullPath, file.errorString().toStdString());
+        ThrowCreateError(fullPath, TrimmedDescription(file.errorString().toStdString()));
     const auto size = static_cast<qint64>(bytes.size());
     if (size > 0 && file.write(bytes.data(), size) != size) {
         file.cancelWriting();

@@ -15,6 +15,7 @@
 #   artwork/materials/*.bmp          46 x 46, 24-bit BI_RGB, on the grey ground
 #   artwork/materials/*@2x.png       their 92 x 92 renders for high-density screens
 #   icons/hicolor/NxN/apps/velmora.png, icons/hicolor/scalable/apps/velmora.svg
+#   icons/velmora.ico                the Windows program icon (the PNGs above)
 #
 # The package version is pinned and every file is written by the code below
 # (no timestamps, fixed zlib level), so a re-run changes nothing unless the
@@ -328,6 +329,28 @@ small = save_svg("artwork/svg/app/velmora-small.svg", app_svg(APP_SMALL_EMOJI))
 for size in APP_SIZES:
     svg = small if size in APP_SMALL_SIZES else large
     save_png(f"icons/hicolor/{size}x{size}/apps/velmora.png", svg, size, alpha=True)
+
+
+# ---- The Windows icon: the same bitmaps as PNG entries of one .ico ----
+
+def write_ico(rel, sizes):
+    images = []
+    for size in sizes:
+        with open(os.path.join(out_root, f"icons/hicolor/{size}x{size}/apps/velmora.png"), "rb") as f:
+            images.append((size, f.read()))
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries, data = b"", b""
+    for size, png in images:
+        # 0 stands for 256 in the one-byte width and height.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(png), offset)
+        offset += len(png)
+        data += png
+    with open(os.path.join(out_root, rel), "wb") as f:
+        f.write(header + entries + data)
+
+
+write_ico("icons/velmora.ico", [16, 24, 32, 48, 64, 128, 256])
 PY
 
 echo "make-artwork: done (${NOTO_PACKAGE}@${NOTO_VERSION})"

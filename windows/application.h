@@ -58,7 +58,9 @@ public:
     }
 
     // Reads the first character of the system locale's decimal point into
-    // the core; "." when it cannot be read.
+    // the core; "." when it cannot be read. Runs at start and whenever the
+    // system reports changed regional settings (on Windows read from the
+    // user's settings directly).
     static void updateDecimalSeparator();
 
     // Makes `widget` show its toolTip() with the timing above (Qt's own

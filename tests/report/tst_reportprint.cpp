@@ -1,9 +1,11 @@
 #include "calculation.h"
+#include "printservice.h"
 #include "reportcommands.h"
 #include "reportprint.h"
 #include "reporttext.h"
 #include "sheetfixtures.h"
 #include "support.h"
+#include "systemerror.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +33,10 @@
 #include <map>
 #include <memory>
 #include <sys/types.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace velmora;
 using namespace testsupport;
@@ -286,6 +292,24 @@ TEST(NoPrinter, ShowsTheMessageAndNoDialog)
     EXPECT_EQ(commands.memo1().size(), 51u);
     EXPECT_EQ(commands.selectedPrinter(), nullptr);
 }
+
+#ifdef Q_OS_WIN
+// Windows' answer for the default printer: a name, or none at all, lets
+// printing go on (Qt then finds the same); anything else is the system's
+// error with its code and words.
+TEST(DefaultPrinterAnswer, AnyFailureButNoneIsTheSystemError)
+{
+    EXPECT_NO_THROW(CheckDefaultPrinterAnswer(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_NO_THROW(CheckDefaultPrinterAnswer(ERROR_FILE_NOT_FOUND));
+    std::string message;
+    try {
+        CheckDefaultPrinterAnswer(RPC_S_SERVER_UNAVAILABLE);
+    } catch (const EOSError& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "System Error.  Code: 1722.\r\n" + SystemErrorText(RPC_S_SERVER_UNAVAILABLE));
+}
+#endif
 
 int JobCount(const QString& queue)
 {

@@ -4,6 +4,7 @@
 #include "reporttext.h"
 #include "sheetfixtures.h"
 #include "support.h"
+#include "systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,15 +18,22 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
+#endif
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace velmora;
 using testsupport::ModalAnswers;
@@ -33,6 +41,27 @@ using testsupport::TypeNameAndSave;
 
 namespace
 {
+
+// The system's words for why a file cannot be created. Linux's are fixed
+// here; Windows speaks the user's language, so there the code is what is
+// fixed and the words are the system's own for it.
+#ifdef Q_OS_WIN
+const std::string kPermissionDenied = SystemErrorText(ERROR_ACCESS_DENIED);
+const std::string kIsAFolder = SystemErrorText(ERROR_ACCESS_DENIED);
+const std::string kNoSuchFolder = SystemErrorText(ERROR_PATH_NOT_FOUND);
+const std::string kNotAFolder = SystemErrorText(ERROR_PATH_NOT_FOUND);
+#else
+const std::string kPermissionDenied = "Permission denied";
+const std::string kIsAFolder = "Is a directory";
+const std::string kNoSuchFolder = "No such file or directory";
+const std::string kNotAFolder = "Not a directory";
+#endif
+
+// A path as the messages name it: the system's own separators.
+std::string Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdString();
+}
 
 std::string Lines(std::initializer_list<const char*> lines)
 {
@@ -261,8 +290,10 @@ TEST_F(SaveReport, ReplacesAnExistingFileWithoutQuestionAndKeepsItsMode)
     ASSERT_EQ(SaveAs(QStringLiteral("old.txt"), &seen), "");
     EXPECT_EQ(seen, QStringList{QStringLiteral("QFileDialog")}) << "a question was asked";
     EXPECT_EQ(ReadAll(path), kZeroReport);
+#ifdef Q_OS_UNIX
     const QFile::Permissions ownerGroupOther(0x7077);
     EXPECT_EQ(QFile::permissions(path) & ownerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+#endif
 }
 
 TEST_F(SaveReport, NextSaveOpensWithTheChosenPath)
@@ -308,7 +339,7 @@ TEST_F(SaveReport, ReadOnlyTargetFailsAndKeepsItsContent)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
     EXPECT_EQ(SaveAs(QStringLiteral("fest.txt")),
-              "Cannot create file \"" + path.toStdString() + "\". Permission denied");
+              "Cannot create file \"" + Native(path) + "\". " + kPermissionDenied);
     EXPECT_EQ(ReadAll(path), "alter Bericht");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("fest.txt")});
 }
@@ -322,8 +353,8 @@ TEST_F(SaveReport, FolderThatDoesNotExist)
     ASSERT_EQ(Save([&](QWidget* dialog) { TypeNameAndSave(dialog, folder, "r.txt"); }), "");
     ASSERT_TRUE(QDir(folder).removeRecursively());
 
-    EXPECT_EQ(Save(testsupport::PressSave), "Cannot create file \"" + folder.toStdString() +
-                                                "/r.txt\". No such file or directory");
+    EXPECT_EQ(Save(testsupport::PressSave), "Cannot create file \"" + Native(folder + "/r.txt") +
+                                                "\". " + kNoSuchFolder);
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
@@ -332,7 +363,7 @@ struct CreateFailure {
     const char* name;
     std::function<void(const QDir&)> prepare;
     const char* path; // relative to the test folder, which is the working folder
-    const char* reason;
+    const std::string& reason;
 };
 
 class WriteReportFileFails : public testing::TestWithParam<CreateFailure>
@@ -357,8 +388,7 @@ TEST_P(WriteReportFileFails, WithCannotCreateFileAndTheFullPath)
     QDir::setCurrent(before);
 
     const QString fullPath = QDir::cleanPath(folder.filePath(QString::fromUtf8(GetParam().path)));
-    EXPECT_EQ(message,
-              "Cannot create file \"" + fullPath.toStdString() + "\". " + GetParam().reason);
+    EXPECT_EQ(message, "Cannot create file \"" + Native(fullPath) + "\". " + GetParam().reason);
     // Nothing was left behind: no temporary file, no changed file.
     for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
         EXPECT_EQ(ReadAll(entry.filePath()), "alt") << entry.fileName().toStdString();
@@ -371,16 +401,17 @@ INSTANTIATE_TEST_SUITE_P(
                                       WriteFile(d.filePath("r.txt"), "alt");
                                       QFile::setPermissions(d.filePath("r.txt"), QFile::ReadOwner);
                                   },
-                                  "r.txt", "Permission denied"},
+                                  "r.txt", kPermissionDenied},
                     CreateFailure{"MissingFolder", [](const QDir&) {}, "fehlt/r.txt",
-                                  "No such file or directory"},
+                                  kNoSuchFolder},
                     CreateFailure{"FolderOfThatName", [](const QDir& d) { d.mkdir("r.txt"); },
-                                  "r.txt", "Is a directory"},
+                                  "r.txt", kIsAFolder},
                     CreateFailure{"FileAsFolder",
                                   [](const QDir& d) { WriteFile(d.filePath("a"), "alt"); },
-                                  "a/r.txt", "Not a directory"}),
+                                  "a/r.txt", kNotAFolder}),
     [](const testing::TestParamInfo<CreateFailure>& row) { return row.param.name; });
 
+#ifdef Q_OS_UNIX
 // A full disk, made real by the file size limit: the write fails inside
 // QSaveFile and the old report must survive it.
 TEST(WriteReportFile, FailedWriteKeepsTheOldFile)
@@ -411,6 +442,8 @@ TEST(WriteReportFile, FailedWriteKeepsTheOldFile)
               QStringList{QStringLiteral("Velmora_Verbrauch.txt")});
 }
 
+#endif
+
 TEST(WriteReportFile, NoBytesMakesAnEmptyFile)
 {
     QTemporaryDir dir;
@@ -421,6 +454,7 @@ TEST(WriteReportFile, NoBytesMakesAnEmptyFile)
     EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 
+#ifdef Q_OS_UNIX
 // Targets that are not plain files. Nothing that exists is ever replaced by
 // a regular file: devices and pipes are written into, links are followed.
 struct HostileTarget {
@@ -674,5 +708,121 @@ TEST(WriteReportFile, PathLongerThanTheSystemTakesIsAWriteError)
     EXPECT_EQ(message, "Stream write error");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
+#endif
+
+TEST(SystemErrorText, TrimsBlanksLineBreaksAndFullStops)
+{
+    const struct {
+        const char* text;
+        const char* trimmed;
+    } rows[] = {
+        {"Access is denied.\r\n", "Access is denied"},
+        {"Zugriff verweigert. . \n", "Zugriff verweigert"},
+        {"v1.06 ist da", "v1.06 ist da"},
+        {".\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TrimmedDescription(row.text), row.trimmed) << row.text;
+}
+
+#ifdef Q_OS_WIN
+TEST(SystemErrorText, IsTheSystemsOwnTextTrimmed)
+{
+    for (const DWORD code : {ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_SHARING_VIOLATION,
+                             static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE)}) {
+        const std::string text = SystemErrorText(static_cast<int>(code));
+        EXPECT_FALSE(text.empty()) << code;
+        EXPECT_EQ(text, TrimmedDescription(text)) << code;
+    }
+}
+
+// Another program holds the report open, unshared, as an editor or the
+// game may: the save fails before anything is written, and the file keeps
+// its content.
+TEST(WriteReportFile, FileHeldOpenByAnotherProgramIsNotReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Velmora_Verbrauch.txt"));
+    WriteFile(path, "alt");
+    const HANDLE held = ::CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    std::string message;
+    try {
+        WriteReportFile(path, kZeroReport);
+    } catch (const EFCreateError& e) {
+        message = e.what();
+    }
+    ::CloseHandle(held);
+
+    EXPECT_EQ(message, "Cannot create file \"" + Native(path) + "\". " +
+                           SystemErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadAll(path), "alt");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("Velmora_Verbrauch.txt")});
+}
+
+// Device names stand in every folder; writing to one must never leave a
+// file of that name (nor a temporary one) behind.
+struct DeviceTarget {
+    const char* name;
+    const char* file;
+    bool written; // the device took the report; otherwise "Cannot create file"
+};
+
+class WriteReportFileToDevice : public testing::TestWithParam<DeviceTarget>
+{
+};
+
+TEST_P(WriteReportFileToDevice, IsNeverReplacedByAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(GetParam().file));
+    std::string message;
+    try {
+        WriteReportFile(path, kZeroReport);
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    if (GetParam().written)
+        EXPECT_EQ(message, "");
+    else
+        EXPECT_TRUE(message.starts_with("Cannot create file \"" + Native(path) + "\". ")) << message;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                          QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WriteReportFileToDevice,
+                         testing::Values(DeviceTarget{"Nul", "NUL", true},
+                                         DeviceTarget{"NulWithExtension", "nul.txt", true},
+                                         DeviceTarget{"MissingPrinterPort", "LPT9", false},
+                                         DeviceTarget{"MissingPortWithExtension", "lpt8.log", false}),
+                         [](const testing::TestParamInfo<DeviceTarget>& row) {
+                             return row.param.name;
+                         });
+
+// A name longer than a folder entry may be: an error, and no file, whole or
+// partial.
+TEST(WriteReportFile, NameLongerThanTheSystemTakesIsAnError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".txt"));
+    std::string message;
+    try {
+        WriteReportFile(path, kZeroReport);
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    EXPECT_TRUE(message.starts_with("Cannot create file \"" + Native(path) + "\". ")) << message;
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+#endif
 
 } // namespace

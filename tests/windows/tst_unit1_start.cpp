@@ -18,6 +18,11 @@
 
 #include <stdexcept>
 
+#ifdef Q_OS_WIN
+#include <QWidget>
+#include <windows.h>
+#endif
+
 using testsupport::AnswerBoxes;
 using testsupport::BoxSeen;
 
@@ -53,6 +58,9 @@ private slots:
     void errorEscapingAHandlerShowsBox();
     void decimalSeparatorAtStart();
     void decimalSeparatorOnLocaleChange();
+#ifdef Q_OS_WIN
+    void decimalSeparatorOnRegionalSettingsChange();
+#endif
     void fontsResolve_data();
     void fontsResolve();
 };
@@ -86,8 +94,13 @@ void TestStart::titleRule()
 
 void TestStart::titleOfThisProgram()
 {
+#ifdef Q_OS_WIN
+    QCOMPARE(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+             QStringLiteral("tst_unit1_start.exe"));
+#else
     QCOMPARE(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
              QStringLiteral("tst_unit1_start"));
+#endif
     QCOMPARE(Application::title(), QStringLiteral("tst_unit1_start")); // first letter kept
 }
 
@@ -211,12 +224,43 @@ void TestStart::decimalSeparatorOnLocaleChange()
              QLocale::system().decimalPoint().left(1));
 }
 
+#ifdef Q_OS_WIN
+// A user changes the decimal symbol in the regional settings while the
+// program runs; Windows tells every top-level window.
+void TestStart::decimalSeparatorOnRegionalSettingsChange()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    wchar_t saved[8] = {};
+    QVERIFY(::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, saved, 8) > 1);
+    const auto announce = [] {
+        ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                              reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 10000, nullptr);
+    };
+
+    QVERIFY(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L"#"));
+    announce();
+    const std::string changed = velmora::DecimalSeparator();
+    QVERIFY(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved));
+    announce();
+
+    QCOMPARE(changed, "#");
+    QCOMPARE(QString::fromStdString(velmora::DecimalSeparator()), QString::fromWCharArray(saved));
+}
+#endif
+
 void TestStart::fontsResolve_data()
 {
     // The layout's sizes were checked with these substitutes
     // (fonts-liberation2, fonts-comic-neue).
     QTest::addColumn<QString>("requested");
     QTest::addColumn<QString>("resolved");
+#ifdef Q_OS_WIN
+    // Windows has the fonts themselves (wine has neither: there only the
+    // texts' fit is checked, by the window tests).
+    QSKIP("Windows' own fonts");
+#endif
     QTest::newRow("default") << "MS Sans Serif"
                              << "Liberation Sans";
     QTest::newRow("headings") << "Comic Sans MS"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Windows program under wine, on Debian: builds it with its tests
+# (scripts/windows.sh --with-tests), then, in a wine prefix of its own inside
+# the build folder and on a private X server,
+#   1. every test program that CTest lists for the Windows build,
+#   2. the portable zip unpacked and driven through its window: a calculation,
+#      the report saved through the dialog, its bytes against the Linux
+#      program's (when a Linux build is given),
+#   3. the installer: silent install, start, silent uninstall, nothing left.
+#   scripts/windows-test.sh [LINUX_BUILD_DIR]
+# Wine is not Windows: see README.md for what it does not show.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+linux_build=${1:-}
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+packages=(wine64 wine xvfb xauth xdotool x11-utils unzip)
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
+    [[ $status == ii* ]] || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+        install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+scripts/windows.sh --with-tests
+build=$PWD/build/windows
+qt=$(scripts/build-qt-windows.sh | tail -n 1)
+
+# A prefix of the run's own; no Mono or Gecko prompts. HOME and the XDG
+# folders too, so nothing of wine's lands in the user's home.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME=$build/wine-home XDG_CONFIG_HOME=$build/wine-home/.config \
+    XDG_CACHE_HOME=$build/wine-home/.cache XDG_DATA_HOME=$build/wine-home/.local/share
+mkdir -p "$HOME"
+# No printer unless a test asks for one: wine would find the system's queues.
+export CUPS_SERVER=/nonexistent/velmora.sock PRINTER= LPDEST=
+cleanup() { wineserver -k 2>/dev/null || true; }
+trap cleanup EXIT
+
+exec tests/windows/with-display.sh bash -c '
+set -euo pipefail
+build=$1 qt=$2 linux_build=$3
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    echo "== wine prefix"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
+# Qt and the MinGW runtime for the test programs; the zip and the installer
+# are run without these.
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+winpthread=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w "$winpthread")"
+
+echo "== tests under wine"
+ctest --test-dir "$build" --output-on-failure -j2 --timeout 900
+unset WINEPATH
+
+echo "== the portable zip"
+tests/windows/windows-e2e.sh zip "$build" "$linux_build"
+
+echo "== the installer"
+tests/windows/windows-e2e.sh installer "$build"
+' windows-test "$build" "$qt" "$linux_build"

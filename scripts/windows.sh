@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows program, cross-built on Debian 12 with MinGW-w64 against Qt for
+# Windows (scripts/build-qt-windows.sh, built once per machine):
+#   build/windows/Velmora.exe
+#   build/windows/velmora-<version>-windows-x64.zip   the portable folder
+#   build/windows/velmora-<version>-setup.exe         the installer
+#   scripts/windows.sh [--with-tests]
+# --with-tests also builds the test programs (they run under wine:
+# scripts/windows-test.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/windows
+toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+packages=(g++-mingw-w64-x86-64-posix cmake ninja-build nsis qt6-base-dev-tools
+    qt6-translations-l10n googletest)
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
+    [[ $status == ii* ]] || missing+=("$p")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+        install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+qt=$(scripts/build-qt-windows.sh | tail -n 1)
+
+# Debian has no MinGW GoogleTest: built from its sources once per build folder.
+gtest=$build/googletest
+if [[ ! -f $gtest/install/lib/libgtest.a ]]; then
+    cmake -S /usr/src/googletest -B "$gtest/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF \
+        -DCMAKE_INSTALL_PREFIX="$PWD/$gtest/install" >/dev/null
+    cmake --build "$gtest/build" -j"$(nproc)" >/dev/null
+    cmake --install "$gtest/build" >/dev/null
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON \
+    -DVELMORA_QT_WINDOWS="$qt" -DCMAKE_PREFIX_PATH="$qt" \
+    -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
+    -DGTest_DIR="$PWD/$gtest/install/lib/cmake/GTest" >/dev/null
+if [[ ${1:-} == --with-tests ]]; then
+    cmake --build "$build" -j"$(nproc)"
+else
+    cmake --build "$build" -j"$(nproc)" --target Velmora
+fi
+(cd "$build" && cpack -C Release >/dev/null)
+ls -l "$build"/Velmora.exe "$build"/velmora-*-windows-x64.zip "$build"/velmora-*-setup.exe

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The Windows program as a user gets it, under wine on the X server in
+# $DISPLAY, with WINEPREFIX set (scripts/windows-test.sh sets both up):
+#   windows-e2e.sh zip BUILD_DIR [LINUX_BUILD_DIR]
+#       unpacks the portable zip, starts Velmora.exe from it, makes a
+#       calculation through the window and saves the report through the
+#       dialog; with a Linux build, the same through its program, and the two
+#       files must be equal byte for byte.
+#   windows-e2e.sh installer BUILD_DIR
+#       installs silently, starts the installed program, uninstalls silently
+#       and checks that no file, shortcut or registry entry is left.
+set -euo pipefail
+mode=${1:?usage: windows-e2e.sh zip|installer BUILD_DIR [LINUX_BUILD_DIR]}
+build=$(realpath "${2:?build folder}")
+linux_build=${3:-}
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+IFS=. read -r major minor patch <<<"$version"
+title="Quirrel's Velmora Rechner v$major.$minor$patch"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The X window of the main window, once it is shown (60 s at most).
+main_window() {
+    local pid=$1 id
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
+        id=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n 1 || true)
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    fail "no window \"$title\" within 60 s"
+}
+
+keys() { xdotool key --delay 120 "$@"; }
+
+# Through the keyboard, as a user without a mouse: the inhabitants of the
+# worked example into the five entries, "Berechnen", then "Datei speichern"
+# and the file name typed into the dialog.
+calculate_and_save() {
+    local window=$1 target=$2
+    xdotool windowfocus --sync "$window" || xdotool windowfocus "$window"
+    sleep 1
+    keys Tab Tab # the tab row, "Berechnen", the first entry
+    for count in 96 91 100 90 40; do
+        keys ctrl+a
+        xdotool type --delay 80 "$count"
+        keys Tab
+    done
+    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space # "Berechnen"
+    sleep 1
+    keys Tab Tab Tab Tab Tab Tab Tab Tab space # "Datei speichern"
+    sleep 3
+    keys ctrl+a
+    xdotool type --delay 40 "$target"
+    keys Return
+}
+
+wait_for_file() {
+    local file=$1
+    for _ in $(seq 300); do
+        [[ -s $file ]] && { sleep 1; return 0; }
+        sleep 0.1
+    done
+    fail "no report at $file within 30 s"
+}
+
+case $mode in
+zip)
+    zip=$(ls "$build"/velmora-*-windows-x64.zip)
+    unzip -q "$zip" -d "$work/unpacked"
+    folder=$(ls -d "$work/unpacked"/velmora-*)
+    report=$work/windows/Velmora_Verbrauch.txt
+    mkdir -p "$work/windows"
+    # Nothing from the build on the search path: the folder must be whole.
+    (cd "$folder" && exec env -u WINEPATH LC_ALL=de_DE.UTF-8 wine ./Velmora.exe) >"$work/wine.log" 2>&1 &
+    pids+=($!)
+    window=$(main_window "${pids[-1]}")
+    echo "ok: the unpacked zip showed \"$title\""
+    calculate_and_save "$window" "$(winepath -w "$report")"
+    wait_for_file "$report"
+    echo "ok: the report was saved through the dialog ($(stat -c %s "$report") bytes)"
+    grep -q $'^Nahrung:      3,336\r$' "$report" || fail "the saved report lacks the calculated food line"
+    if [[ -n $linux_build ]]; then
+        linux_report=$work/linux/Velmora_Verbrauch.txt
+        mkdir -p "$work/linux"
+        env LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$linux_build/windows/Velmora" >"$work/linux.log" 2>&1 &
+        pids+=($!)
+        window=$(main_window "${pids[-1]}")
+        calculate_and_save "$window" "$linux_report"
+        wait_for_file "$linux_report"
+        cmp "$report" "$linux_report" || fail "the Windows report differs from the Linux one"
+        echo "ok: the Windows report equals the Linux program's, byte for byte"
+    fi
+    ;;
+installer)
+    setup=$(ls "$build"/velmora-*-setup.exe)
+    drive_c=$WINEPREFIX/drive_c
+    snapshot() {
+        wineserver -w
+        find "$drive_c" -path "$drive_c/windows" -prune -o -path '*/Temp' -prune -o -print | sort
+        grep -ic velmora "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true
+    }
+    snapshot >"$work/before"
+    wine "$setup" /S
+    wineserver -w
+    installed="$drive_c/Program Files/Velmora Rechner"
+    [[ -f $installed/Velmora.exe ]] || fail "nothing installed in $installed"
+    key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora Rechner'
+    wine reg query "$key" /v DisplayName 2>/dev/null | grep -q "Velmora Rechner" ||
+        fail "no entry in the list of installed programs"
+    find "$drive_c" -path '*/Start Menu/*' -name 'Velmora Rechner.lnk' | grep -q . ||
+        fail "no Start-menu entry"
+    echo "ok: installed, with its Start-menu entry and its entry among the installed programs"
+    (cd "$installed" && exec env -u WINEPATH wine ./Velmora.exe) >"$work/wine.log" 2>&1 &
+    pids+=($!)
+    main_window "${pids[-1]}" >/dev/null
+    echo "ok: the installed program showed \"$title\""
+    kill "${pids[-1]}" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    wine "$installed/Uninstall.exe" /S
+    wineserver -w
+    snapshot >"$work/after"
+    diff "$work/before" "$work/after" >&2 || fail "the uninstaller left the above behind"
+    echo "ok: uninstalled; no file, shortcut or registry entry left"
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
