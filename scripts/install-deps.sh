@@ -18,7 +18,8 @@ packages=(
     # The Debian package and its checks
     dpkg-dev lintian desktop-file-utils appstream x11-utils
 )
-# libcups itself: the print service is asked within a bound before printing.
+# libcups's headers: the print service is asked within a bound before printing
+# (the library itself is loaded then, see report/printservice.cpp).
 packages+=(libcups2-dev)
 
 missing=()

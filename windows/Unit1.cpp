@@ -505,18 +505,30 @@ void TForm1::Button4Click()
     Application::runCommand([this] { reports_->PrintReport(); });
 }
 
+TForm2& TForm1::chainsWindow()
+{
+    if (form2_)
+        return *form2_;
+    if (!ownForm2_)
+        ownForm2_ = std::make_unique<TForm2>();
+    return *ownForm2_;
+}
+
+TForm3& TForm1::expansionWindow()
+{
+    if (form3_)
+        return *form3_;
+    if (!ownForm3_)
+        ownForm3_ = std::make_unique<TForm3>(sheet_);
+    return *ownForm3_;
+}
+
 void TForm1::Button3Click()
 {
-    Application::runCommand([this] {
-        if (form2_)
-            form2_->showWindow();
-    });
+    Application::runCommand([this] { chainsWindow().showWindow(); });
 }
 
 void TForm1::Button5Click()
 {
-    Application::runCommand([this] {
-        if (form3_)
-            form3_->showModal();
-    });
+    Application::runCommand([this] { expansionWindow().showModal(); });
 }

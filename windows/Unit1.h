@@ -49,8 +49,12 @@ public:
     const velmora::ResultSheet& sheet() const { return sheet_; }
 
     // The windows behind "Produktionsketten" and "Bedarf an Material zur
-    // Expansion". Both only hide when closed; the program ends with this
-    // window alone.
+    // Expansion" (Form2, Form3). This window builds them when they are first
+    // asked for, not at start (the first frame does not show them); once
+    // built they live as long as this window. Both only hide when closed;
+    // the program ends with this window alone.
+    // setSecondaryWindows gives it other windows to open instead (tests); a
+    // null pointer returns to its own.
     void setSecondaryWindows(TForm2* form2, TForm3* form3);
 
     // "Datei speichern" and "Datei drucken": the report buffer Memo1, the
@@ -95,12 +99,20 @@ private:
     // Sheet -> display fields, each sized to its text.
     void showSheet();
 
+    // Form2 and Form3, built on the first call.
+    TForm2& chainsWindow();
+    TForm3& expansionWindow();
+
     velmora::ResultSheet sheet_;
     SheetBinding binding_{sheet_, this};
     std::array<QPixmap, velmora::kTierCount> tierPictures_;
     std::vector<QLineEdit*> entries_;
     std::vector<QButtonGroup*> radioGroups_; // in focus order
+    // The caller's windows, see setSecondaryWindows.
     TForm2* form2_ = nullptr;
     TForm3* form3_ = nullptr;
     std::unique_ptr<velmora::ReportCommands> reports_;
+    // Declared after sheet_, which Form3 reads: destroyed before it.
+    std::unique_ptr<TForm2> ownForm2_;
+    std::unique_ptr<TForm3> ownForm3_;
 };

@@ -1,18 +1,13 @@
 #include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
 #include "application.h"
 
 // Start-up order: the application (decimal separator, look), the main
-// window, the two secondary windows hidden, then the event loop until the
-// main window closes.
+// window, then the event loop until the main window closes. The two
+// secondary windows are built by the main window when first opened.
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
     TForm1 Form1;
-    TForm2 Form2;
-    TForm3 Form3(Form1.sheet());
-    Form1.setSecondaryWindows(&Form2, &Form3);
     Form1.show();
     return app.exec();
 }

@@ -1,5 +1,5 @@
 // Start-up time of the real Velmora program against a bare Qt program with as
-// many widgets of the same kinds:
+// many widgets of the same kinds (the stand-in):
 //
 //     startup_bench VELMORA BARE_WINDOW WIDGET_CENSUS      (STARTUP_RUNS, default 21)
 //
@@ -7,9 +7,10 @@
 // is measured from fork() to the first frame of the 1041 x 621 main window:
 // the window is mapped (MapNotify on the root) and a pixel of its background
 // has turned from the black root to the painted window colour. The program
-// is then killed; its peak RSS up to that moment comes from wait4(). The
-// program binaries are the real ones, unchanged: nothing in them knows it is
-// being measured.
+// is then stopped, the shared libraries it has mapped are read from
+// /proc/PID/maps, and it is killed; its peak RSS up to then comes from
+// wait4(). The program binaries are the real ones, unchanged:
+// nothing in them knows it is being measured.
 
 #include <xcb/xcb.h>
 
@@ -21,8 +22,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -119,7 +122,27 @@ private:
 struct Run {
     double milliseconds;
     long peakRssKiB;
+    std::set<std::string> libraries; // paths of the mapped shared objects
 };
+
+// The shared objects (programs' libraries, Qt's plugins, ld.so) a process
+// has mapped now: files whose name has ".so" at its end or before a version.
+std::set<std::string> mappedLibraries(pid_t pid)
+{
+    std::set<std::string> libraries;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash == std::string::npos)
+            continue;
+        const std::string path = line.substr(slash);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        const auto so = name.find(".so");
+        if (so != std::string::npos && (so + 3 == name.size() || name[so + 3] == '.'))
+            libraries.insert(path);
+    }
+    return libraries;
+}
 
 class Stopwatch
 {
@@ -145,12 +168,15 @@ public:
         waitForFirstFrame(window, pid, start);
         const double elapsed =
             std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // Held where it is while its libraries are read.
+        kill(pid, SIGSTOP);
+        std::set<std::string> libraries = mappedLibraries(pid);
 
         kill(pid, SIGKILL);
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
-        return {elapsed, usage.ru_maxrss};
+        return {elapsed, usage.ru_maxrss, std::move(libraries)};
     }
 
 private:
@@ -280,25 +306,49 @@ int main(int argc, char** argv)
 
     const auto time = [](const Run& r) { return r.milliseconds; };
     const auto rss = [](const Run& r) { return r.peakRssKiB; };
+    const auto libraries = [](const Run& r) { return r.libraries.size(); };
     const auto line = [&](const char* name, const std::vector<Run>& v) {
-        std::printf("  %-12s %8.1f ms  (min %6.1f, max %6.1f)   peak RSS %6.1f MiB\n", name,
-                    median(v, time).milliseconds,
-                    std::min_element(v.begin(), v.end(),
-                                     [&](auto& a, auto& b) { return time(a) < time(b); })
-                        ->milliseconds,
-                    std::max_element(v.begin(), v.end(),
-                                     [&](auto& a, auto& b) { return time(a) < time(b); })
-                        ->milliseconds,
-                    static_cast<double>(median(v, rss).peakRssKiB) / 1024.0);
+        std::printf(
+            "  %-12s %8.1f ms  (min %6.1f, max %6.1f)   peak RSS %6.1f MiB   %3zu libraries\n",
+            name, median(v, time).milliseconds,
+            std::min_element(v.begin(), v.end(),
+                             [&](auto& a, auto& b) { return time(a) < time(b); })
+                ->milliseconds,
+            std::max_element(v.begin(), v.end(),
+                             [&](auto& a, auto& b) { return time(a) < time(b); })
+                ->milliseconds,
+            static_cast<double>(median(v, rss).peakRssKiB) / 1024.0,
+            median(v, libraries).libraries.size());
     };
     std::printf("== start-up to the main window's first frame, Xvfb, %d runs each, interleaved\n",
                 runs);
     std::printf("  widgets: %s\n", counts.c_str());
     line("Velmora", real);
-    line("bare Qt", yardstick);
-    std::printf("  ratio of medians %.2f (target <= 1.20); peak RSS ratio %.2f\n",
+    line("stand-in", yardstick);
+    std::printf("  ratio of medians %.2f (target <= 1.00); peak RSS ratio %.2f (target <= 1.02)\n",
                 median(real, time).milliseconds / median(yardstick, time).milliseconds,
                 static_cast<double>(median(real, rss).peakRssKiB) /
                     static_cast<double>(median(yardstick, rss).peakRssKiB));
+
+    // Which libraries make the difference, by file name (a run of each with
+    // the median count).
+    const auto names = [](const std::set<std::string>& paths) {
+        std::set<std::string> result;
+        for (const std::string& path : paths)
+            result.insert(path.substr(path.rfind('/') + 1));
+        return result;
+    };
+    const std::set<std::string> ours = names(median(real, libraries).libraries);
+    const std::set<std::string> theirs = names(median(yardstick, libraries).libraries);
+    const auto list = [](const char* what, const std::set<std::string>& in,
+                         const std::set<std::string>& notIn) {
+        std::string found;
+        for (const std::string& name : in)
+            if (!notIn.count(name))
+                found += (found.empty() ? "" : ", ") + name;
+        std::printf("  %s: %s\n", what, found.empty() ? "none" : found.c_str());
+    };
+    list("libraries only Velmora maps", ours, theirs);
+    list("libraries only the stand-in maps", theirs, ours);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -99,6 +100,7 @@ private slots:
     void accessibilityTree();
     void longEntryReachesTheBox();
     void secondaryWindows();
+    void ownSecondaryWindowsBuiltOnFirstUse();
     void closingMainWindowEndsProgram();
 
 private:
@@ -864,6 +866,75 @@ void TestMainWindow::secondaryWindows()
     QVERIFY(shownDuringClick);
     QVERIFY(!form3.isVisible());
     form_->setSecondaryWindows(nullptr, nullptr);
+}
+
+namespace
+{
+
+// The program's windows of one class, shown or not.
+template <typename Window> QList<Window*> windowsOf()
+{
+    QList<Window*> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* of = qobject_cast<Window*>(window))
+            found << of;
+    return found;
+}
+
+} // namespace
+
+void TestMainWindow::ownSecondaryWindowsBuiltOnFirstUse()
+{
+    // As the program starts: the main window alone, its secondary windows
+    // built when first opened, then kept with what the user left in them.
+    QVERIFY(windowsOf<TForm2>().isEmpty());
+    QVERIFY(windowsOf<TForm3>().isEmpty());
+
+    clickButton(form_->Button3);
+    QCOMPARE(windowsOf<TForm2>().size(), 1);
+    TForm2* chains = windowsOf<TForm2>().constFirst();
+    QVERIFY(chains->isVisible());
+    QVERIFY(windowsOf<TForm3>().isEmpty());
+    auto* memo = chains->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    QVERIFY(memo);
+    memo->setPlainText(QStringLiteral("edited"));
+    chains->close();
+    QVERIFY(!chains->isVisible());
+    QVERIFY(form_->isVisible());
+    clickButton(form_->Button3);
+    QCOMPARE(windowsOf<TForm2>(), QList<TForm2*>{chains});
+    QVERIFY(chains->isVisible());
+    QCOMPARE(memo->toPlainText(), QStringLiteral("edited"));
+
+    // The expansion window is modal; it reads this window's sheet.
+    int shownDuringClick = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, form_.get(), [&] {
+        const QList<TForm3*> expansion = windowsOf<TForm3>();
+        if (expansion.size() == 1 && expansion.constFirst()->isVisible()) {
+            ++shownDuringClick;
+            auto* islands = expansion.constFirst()->findChild<QLineEdit*>(
+                QString::fromUtf8(velmora::kIslandsField));
+            if (shownDuringClick == 1)
+                islands->setText(QStringLiteral("3"));
+            else
+                QCOMPARE(islands->text(), QStringLiteral("3"));
+            expansion.constFirst()->close();
+        }
+    });
+    closer.start();
+    clickButton(form_->Button5);
+    clickButton(form_->Button5);
+    closer.stop();
+    QCOMPARE(shownDuringClick, 2);
+    QCOMPARE(windowsOf<TForm3>().size(), 1);
+    QVERIFY(!windowsOf<TForm3>().constFirst()->isVisible());
+
+    // They go with the main window.
+    form_.reset();
+    QVERIFY(windowsOf<TForm2>().isEmpty());
+    QVERIFY(windowsOf<TForm3>().isEmpty());
 }
 
 void TestMainWindow::closingMainWindowEndsProgram()

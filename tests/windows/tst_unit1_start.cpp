@@ -1,7 +1,9 @@
 // The application object the program starts with: its title rule, the one
 // error box every failed command ends in, the decimal separator from the
-// system locale, and the fonts the layout was measured with.
+// system locale, the fonts the layout was measured with, and what the start
+// leaves for later.
 
+#include "Unit1.h"
 #include "application.h"
 #include "boxwatcher.h"
 #include "numbertext.h"
@@ -9,6 +11,7 @@
 #include "resultsheet.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLocale>
@@ -63,6 +66,7 @@ private slots:
 #endif
     void fontsResolve_data();
     void fontsResolve();
+    void printServiceLibraryLoadedOnlyForPrinting();
 };
 
 void TestStart::titleRule_data()
@@ -279,6 +283,22 @@ void TestStart::fontsResolve()
         QCOMPARE(QApplication::font().pointSize(), 8);
         QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 11);
     }
+}
+
+void TestStart::printServiceLibraryLoadedOnlyForPrinting()
+{
+    // libcups (and the libraries it brings along) is loaded when printing
+    // first asks for the print service, not with the program.
+#ifdef Q_OS_LINUX
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVERIFY2(!maps.readAll().contains("/libcups.so"), "libcups is loaded at start");
+#else
+    QSKIP("reads the mapped libraries from /proc/self/maps");
+#endif
 }
 
 int main(int argc, char** argv)
