@@ -2,7 +2,8 @@
 # Builds Qt for Windows (MinGW-w64, shared DLLs) from Debian's source package
 # of the same qtbase version as the host tools, once per machine, into a cache
 # outside the clone. Prints the installed prefix on its last line.
-#   scripts/build-qt-windows.sh
+#   scripts/build-qt-windows.sh [--prefix]
+# --prefix only prints where the prefix is (or would be).
 # The cache folder is keyed by the version, the compiler and a hash of the
 # options, so a changed option builds anew beside the old one.
 # VELMORA_CACHE_DIR overrides where the cache lives.
@@ -29,13 +30,22 @@ qt_options=(
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
 )
 
-# Bump when what is installed besides Qt's own files changes.
-layout=1
+# Debian's 6.4.2 compiles the DirectWrite font engine into Gui only with
+# Direct2D, yet PrintSupport calls it whenever DirectWrite is on: without
+# Direct2D (nothing here uses it) Qt6PrintSupport.dll would not link.
+patch_source() {
+    sed -i 's/^qt_internal_extend_target(Gui CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite AND WIN32$/qt_internal_extend_target(Gui CONDITION QT_FEATURE_directwrite AND WIN32/' \
+        "$1/src/gui/CMakeLists.txt"
+    grep -q '^qt_internal_extend_target(Gui CONDITION QT_FEATURE_directwrite AND WIN32$' "$1/src/gui/CMakeLists.txt"
+}
+
+# Bump when the patch or what is installed besides Qt's own files changes.
+layout=2
 key=$( { printf '%s\n' "$layout" "$debian_version" "${qt_options[@]}"
          x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || true; } | sha256sum | cut -c1-12)
 cache=${VELMORA_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:?}/.cache}/velmora}
 prefix=$cache/qt-$qt_version-mingw64-$key
-if [[ -f $prefix/.complete ]]; then
+if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
     echo "$prefix"
     exit 0
 fi
@@ -80,19 +90,26 @@ apt_private=(
     -o Debug::NoLocking=1
 )
 if [[ ! -d $work/src ]]; then
-echo "Fetching qt6-base $debian_version from $mirror"
-apt-get "${apt_private[@]}" update -qq
-(cd "$work" && apt-get "${apt_private[@]}" source --download-only -qq "qt6-base=$debian_version")
-(cd "$work" && dpkg-source --no-check -x qt6-base_"$debian_version".dsc src.tmp >/dev/null)
-mv "$work/src.tmp" "$work/src"
+    echo "Fetching qt6-base $debian_version from $mirror"
+    apt_sandbox=()
+    # The private folders belong to root, whom apt's download user is not.
+    [[ $(id -u) -eq 0 ]] && apt_sandbox=(-o APT::Sandbox::User=root)
+    apt-get "${apt_private[@]}" "${apt_sandbox[@]}" update -qq
+    (cd "$work" && apt-get "${apt_private[@]}" "${apt_sandbox[@]}" source --download-only -qq \
+        "qt6-base=$debian_version")
+    # Checked by apt against the signed index; the .dsc's own signature
+    # would need Debian's developer keyring.
+    (cd "$work" && dpkg-source --no-check -x qt6-base_"$debian_version".dsc src.tmp >/dev/null 2>&1)
+    patch_source "$work/src.tmp"
+    mv "$work/src.tmp" "$work/src"
 fi
 
 if [[ ! -f $work/build/build.ninja ]]; then
-echo "Configuring Qt $qt_version for Windows (log: $work/configure.log)"
-cmake -S "$work/src" -B "$work/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
-    "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
+    echo "Configuring Qt $qt_version for Windows (log: $work/configure.log)"
+    cmake -S "$work/src" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
+        "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 fi
 echo "Building Qt $qt_version for Windows: about 45 minutes on two cores (log: $work/build.log)"
 start=$SECONDS

@@ -30,7 +30,7 @@ fi
 
 scripts/windows.sh --with-tests
 build=$PWD/build/windows
-qt=$(scripts/build-qt-windows.sh | tail -n 1)
+qt=$(scripts/build-qt-windows.sh --prefix)
 
 # A prefix of the run's own; no Mono or Gecko prompts. HOME and the XDG
 # folders too, so nothing of wine's lands in the user's home.

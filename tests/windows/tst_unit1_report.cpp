@@ -24,9 +24,12 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 using testsupport::AnswerNextModal;
 
@@ -116,6 +119,7 @@ private slots:
         QVERIFY(form->isEnabled());
     }
 
+#ifdef Q_OS_UNIX // a scheduler that never answers; Windows has no such socket
     // A print service that takes the connection and the question and never
     // answers, as a stopped scheduler does: the box comes instead of a frozen
     // window.
@@ -150,6 +154,7 @@ private slots:
                                           .arg(QString::fromLocal8Bit(std::strerror(ETIMEDOUT)))));
         QVERIFY(form->isEnabled());
     }
+#endif
 
 private:
     std::unique_ptr<TForm1> form;
