@@ -28,6 +28,9 @@ set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 shift
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# lpadmin, cupsenable and cupsaccept live in /usr/sbin, which is not on a
+# normal user's PATH on Debian.
+PATH=$PATH:/usr/sbin
 
 queue=VelmoraPDF
 state=$build_dir/print-service
