@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmora
+namespace velmora::inline VELMORA_CORE_NAMESPACE
 {
 
 namespace
@@ -136,4 +136,4 @@ void CalculateMaterials(const ResultSheet& main, ExpansionSheet& expansion)
     expansion.setText(kMaterials[3].field, FormatInteger(total.marble));
 }
 
-} // namespace velmora
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE

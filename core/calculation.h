@@ -13,7 +13,7 @@
 #include "resultsheet.h"
 #include "tables.h"
 
-namespace velmora
+namespace velmora::inline VELMORA_CORE_NAMESPACE
 {
 
 // Entries (houses or inhabitants) -> working and copy fields.
@@ -33,4 +33,4 @@ void CalculateTax(ResultSheet& sheet);
 // input has been read.
 void CalculateMaterials(const ResultSheet& main, ExpansionSheet& expansion);
 
-} // namespace velmora
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE

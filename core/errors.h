@@ -40,15 +40,4 @@ public:
     EIntOverflow() : Error("Integer overflow") {}
 };
 
-// A system call failed with an error code.
-class EOSError : public Error
-{
-public:
-    EOSError(int code, const std::string& description);
-    int code() const { return code_; }
-
-private:
-    int code_;
-};
-
 } // namespace velmora

@@ -92,14 +92,6 @@ public:
         }
     }
 
-    void mulPow5(int n)
-    {
-        for (; n >= 13; n -= 13)
-            mulSmall(1220703125u); // 5^13
-        for (; n > 0; --n)
-            mulSmall(5u);
-    }
-
     void mulPow10(int n)
     {
         for (; n >= 9; n -= 9)
@@ -149,31 +141,6 @@ public:
             words_[i] = static_cast<std::uint32_t>(t);
         }
         trim();
-    }
-
-    // All decimal digits, most significant first.
-    std::string toDecimal() const
-    {
-        std::vector<std::uint32_t> w = words_;
-        std::string out;
-        while (!w.empty()) {
-            std::uint64_t rem = 0;
-            for (size_t i = w.size(); i-- > 0;) {
-                const std::uint64_t cur = (rem << 32) | w[i];
-                w[i] = static_cast<std::uint32_t>(cur / 1000000000u);
-                rem = cur % 1000000000u;
-            }
-            while (!w.empty() && w.back() == 0)
-                w.pop_back();
-            for (int k = 0; k < 9; ++k) {
-                out += static_cast<char>('0' + rem % 10);
-                rem /= 10;
-            }
-        }
-        while (out.size() > 1 && out.back() == '0')
-            out.pop_back();
-        std::reverse(out.begin(), out.end());
-        return out;
     }
 
     friend int compare(const BigUint& a, const BigUint& b)

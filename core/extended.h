@@ -6,12 +6,20 @@
 // Extended is that format on every machine, with one of two backends chosen
 // when the core is configured (VELMORA_EXTENDED): x87 uses long double where
 // it is the 80-bit format, mpfr emulates it with GNU MPFR. Both give the same
-// bits for every operation the core uses.
+// bits for every operation the core uses (extendedbackend.h lists them).
+//
+// The core is built once per backend (velmora_core, velmora_core_mpfr):
+// the same names with other bodies. Each build declares its core in an
+// inline namespace of its backend, VELMORA_CORE_NAMESPACE, so code compiled
+// for one backend cannot link against the other's core by mistake: the
+// names it needs are not there.
 
 #if VELMORA_EXTENDED_MPFR
 #include "extended_mpfr.h"
+#define VELMORA_CORE_NAMESPACE core_mpfr
 #else
 #include "extended_x87.h"
+#define VELMORA_CORE_NAMESPACE core_x87
 #endif
 
 namespace velmora

@@ -7,6 +7,7 @@
 // results are the x87 ones bit for bit. NaNs are not told apart: every NaN
 // result is the x87 default NaN.
 
+#include "extendedbackend.h"
 #include "extendedbits.h"
 
 #include <cstdint>
@@ -94,5 +95,7 @@ private:
 // The 18 digits as MPFR writes them: a second, independent yardstick for the
 // exact code, used by the differential test.
 int MpfrDecimal18(MpfrExtended value, char (&digits)[18]);
+
+static_assert(ExtendedBackend<MpfrExtended>);
 
 } // namespace velmora

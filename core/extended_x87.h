@@ -4,6 +4,7 @@
 // (x86 and x86-64 with GCC or Clang, MinGW-w64). The hardware does the
 // arithmetic; the decimal conversions are the project's own exact code.
 
+#include "extendedbackend.h"
 #include "extendedbits.h"
 
 #include <cfloat>
@@ -64,7 +65,6 @@ public:
 
     // One rounding, as an x87 store to a double.
     explicit operator double() const { return static_cast<double>(v_); }
-    long double native() const { return v_; }
 
     X87Extended abs() const { return X87Extended(std::fabs(v_)); }
     X87Extended operator-() const { return X87Extended(-v_); }
@@ -106,5 +106,7 @@ public:
 private:
     long double v_ = 0;
 };
+
+static_assert(ExtendedBackend<X87Extended>);
 
 } // namespace velmora

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace velmora
+namespace velmora::inline VELMORA_CORE_NAMESPACE
 {
 
 namespace
@@ -155,9 +155,4 @@ double RoundUpCount(double value)
     return detail::RoundUpCountWith<Extended>(value);
 }
 
-EOSError::EOSError(int code, const std::string& description)
-    : Error("System Error.  Code: " + std::to_string(code) + ".\r\n" + description), code_(code)
-{
-}
-
-} // namespace velmora
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE

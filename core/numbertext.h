@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora
+namespace velmora::inline VELMORA_CORE_NAMESPACE
 {
 
 // The one decimal separator that every number text is written and read with.
@@ -37,4 +37,4 @@ std::int32_t ParseInteger(std::string_view text);
 // whether it already is one.
 double RoundUpCount(double value);
 
-} // namespace velmora
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE

@@ -4,6 +4,7 @@
 // tools and tests can run both backends side by side in one program. The
 // core itself uses them only through numbertext.h.
 
+#include "extendedbackend.h"
 #include "numbertext.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::detail
+namespace velmora::inline VELMORA_CORE_NAMESPACE::detail
 {
 
 [[noreturn]] void InvalidFloat(std::string_view text);
@@ -24,7 +25,7 @@ inline bool IsDigit(char c)
 // 10^0 .. 10^27: 5^27 < 2^64, so each of them is exact in the 64-bit significand.
 inline constexpr int kMaxExactPower = 27;
 
-template <typename X> const std::array<X, kMaxExactPower + 1>& PowersOfTen()
+template <ExtendedBackend X> const std::array<X, kMaxExactPower + 1>& PowersOfTen()
 {
     static const std::array<X, kMaxExactPower + 1> powers = [] {
         std::array<X, kMaxExactPower + 1> p{};
@@ -35,7 +36,7 @@ template <typename X> const std::array<X, kMaxExactPower + 1>& PowersOfTen()
     return powers;
 }
 
-template <typename X> std::string FormatNumberWith(X value)
+template <ExtendedBackend X> std::string FormatNumberWith(X value)
 {
     if (value.isNan())
         return "NAN";
@@ -99,7 +100,7 @@ template <typename X> std::string FormatNumberWith(X value)
     return out;
 }
 
-template <typename X> X ParseNumberWith(std::string_view text)
+template <ExtendedBackend X> X ParseNumberWith(std::string_view text)
 {
     const std::string_view separator = DecimalSeparator();
     const size_t n = text.size();
@@ -178,7 +179,7 @@ template <typename X> X ParseNumberWith(std::string_view text)
     return negative ? -value : value;
 }
 
-template <typename X> double RoundUpCountWith(double value)
+template <ExtendedBackend X> double RoundUpCountWith(double value)
 {
     const std::string text = FormatNumberWith(X(value));
     if (text.find('E') != std::string::npos) {
@@ -194,4 +195,4 @@ template <typename X> double RoundUpCountWith(double value)
     return static_cast<double>(whole + 1);
 }
 
-} // namespace velmora::detail
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE::detail

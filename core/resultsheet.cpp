@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace velmora
+namespace velmora::inline VELMORA_CORE_NAMESPACE
 {
 
 namespace
@@ -43,23 +43,10 @@ bool FieldSheet::hasText(std::string_view field) const
     return texts_.contains(field);
 }
 
-bool FieldSheet::hasChoice(std::string_view name) const
-{
-    return choices_.contains(name);
-}
-
 std::vector<std::string> FieldSheet::textNames() const
 {
     std::vector<std::string> names;
     for (const auto& [name, value] : texts_)
-        names.push_back(name);
-    return names;
-}
-
-std::vector<std::string> FieldSheet::choiceNames() const
-{
-    std::vector<std::string> names;
-    for (const auto& [name, value] : choices_)
         names.push_back(name);
     return names;
 }
@@ -101,4 +88,4 @@ ExpansionSheet::ExpansionSheet()
         addText(material.field, "0");
 }
 
-} // namespace velmora
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "extended.h" // the core's namespace
+
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace velmora
+namespace velmora::inline VELMORA_CORE_NAMESPACE
 {
 
 // Named text fields plus named choices (radio group item indexes, check
@@ -21,9 +23,7 @@ public:
     void setChoice(std::string_view name, int index);
 
     bool hasText(std::string_view field) const;
-    bool hasChoice(std::string_view name) const;
     std::vector<std::string> textNames() const;
-    std::vector<std::string> choiceNames() const;
 
 protected:
     void addText(std::string name, std::string initial);
@@ -52,4 +52,4 @@ public:
     ExpansionSheet();
 };
 
-} // namespace velmora
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE

@@ -1,6 +1,6 @@
 #include "tables.h"
 
-namespace velmora
+namespace velmora::inline VELMORA_CORE_NAMESPACE
 {
 
 namespace
@@ -105,4 +105,4 @@ const std::array<ChainCost, 8> kChainCosts{{
     {"CheckBox8", "Schmuck", "Label51", {38, 26, 26, 6}},
 }};
 
-} // namespace velmora
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "extended.h" // the core's namespace
+
 #include <array>
 #include <cstdint>
 
-namespace velmora
+namespace velmora::inline VELMORA_CORE_NAMESPACE
 {
 
 // The game's figures, kept as data; the calculations and the windows walk
@@ -125,4 +127,4 @@ inline constexpr std::array<Material, 4> kMaterials{{
     {"Label4", "Mamor", "marmor"},
 }};
 
-} // namespace velmora
+} // namespace velmora::inline VELMORA_CORE_NAMESPACE

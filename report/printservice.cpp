@@ -1,6 +1,6 @@
 #include "printservice.h"
 
-#include "errors.h"
+#include "reporterrors.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

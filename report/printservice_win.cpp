@@ -3,7 +3,7 @@
 
 #include "printservice.h"
 
-#include "errors.h"
+#include "reporterrors.h"
 #include "systemerror.h"
 
 #include <windows.h>

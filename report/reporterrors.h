@@ -2,6 +2,8 @@
 
 #include "errors.h"
 
+#include <string>
+
 namespace velmora
 {
 
@@ -27,6 +29,17 @@ class EPrinter : public Error
 {
 public:
     using Error::Error;
+};
+
+// A system call failed with an error code: the print service did not answer
+// in time (printservice.h).
+class EOSError : public Error
+{
+public:
+    EOSError(int code, const std::string& description)
+        : Error("System Error.  Code: " + std::to_string(code) + ".\r\n" + description)
+    {
+    }
 };
 
 } // namespace velmora

@@ -184,13 +184,15 @@ void WriteDevice(const QString& fullPath, const QString& device, const std::stri
 
 } // namespace
 
-void WriteReportFile(const QString& path, const std::string& bytes)
+void IgnoreFileSizeSignal()
 {
 #ifdef SIGXFSZ
-    // Past the process's file size limit a write must fail with EFBIG and
-    // be reported, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+}
+
+void WriteReportFile(const QString& path, const std::string& bytes)
+{
     const QString fullPath = QFileInfo(path).absoluteFilePath();
 #ifdef Q_OS_UNIX
     // Longer than the system takes for a path.

@@ -14,7 +14,10 @@ packages=(
     qt6-translations-l10n
     dbus-daemon at-spi2-core python3-pyatspi
     qt6-gtk-platformtheme gnome-themes-extra
-    cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+    # The print tests' own scheduler (scripts/print-service.sh): cupsd, its
+    # filters, the admin commands and pdftotext. No PDF printer driver: on a
+    # running CUPS it would add a system queue.
+    cups cups-client poppler-utils
     # The Debian package and its checks
     dpkg-dev lintian desktop-file-utils appstream x11-utils
 )
@@ -36,6 +39,7 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
+apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
+"${apt[@]}" update -qq
 # No recommends: keeps printer discovery daemons (network broadcasts) off the machine.
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

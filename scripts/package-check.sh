@@ -8,11 +8,11 @@
 set -euo pipefail
 
 package=velmora
-main_window="Quirrel's Velmora Rechner v1.06"
 
 # Runs inside xvfb-run: start the installed command as a desktop would, with
 # a bare environment, and wait for the main window to be mapped.
 if [[ ${1:-} == --start-installed ]]; then
+    main_window=${2:?main window title}
     home=$(mktemp -d)
     env -i DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" HOME="$home" XDG_RUNTIME_DIR="$home" PATH=/usr/bin:/bin \
         LANG=de_DE.UTF-8 velmora >"$home/out.log" 2>&1 &
@@ -49,6 +49,14 @@ deb=${1:?usage: package-check.sh PACKAGE.deb}
 [[ $(id -u) -eq 0 ]] || { echo "package-check.sh: needs root (apt-get install)" >&2; exit 1; }
 deb=$(realpath "$deb")
 
+# The caption shows the package's version as the program does: 1.0.6 is "v1.06".
+version=$(dpkg-deb -f "$deb" Version)
+if [[ ! $version =~ ^([0-9]+)\.([0-9]+)\.([0-9]+)(-.*)?$ ]]; then
+    echo "package-check.sh: unexpected package version '$version'" >&2
+    exit 1
+fi
+main_window="Quirrel's Velmora Rechner v${BASH_REMATCH[1]}.${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
+
 status() { dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true; }
 if [[ $(status) == [a-z]i* || $(status) == rc* ]]; then
     echo "package-check.sh: $package is already installed here; remove it first (apt-get purge $package)" >&2
@@ -83,7 +91,7 @@ comm -13 "$work/before" "$work/after" | grep -vx "$package" | sed 's/^/  pulled 
 dpkg -L "$package" >"$work/files"
 
 echo "== start"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --start-installed
+xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --start-installed "$main_window"
 
 echo "== remove"
 "${apt[@]}" remove "$package" >"$work/apt-remove.log" || { cat "$work/apt-remove.log" >&2; exit 1; }

@@ -12,6 +12,11 @@
 # read or changed: not /etc/cups, not a scheduler the system runs, not
 # ~/.cups. Two checkouts testing at once each have their own.
 #
+# One exception: a root scheduler runs its filters as the user lp. When lp
+# cannot enter the build folder (a checkout in /root or in any folder of
+# mode 0700), the scheduler's files live in a private folder under /tmp for
+# the length of the run instead; the PDFs still land in the build folder.
+#
 # COMMAND sees CUPS_SERVER (the socket), VELMORA_PRINT_QUEUE (the queue,
 # also the scheduler's default), VELMORA_PRINT_OUT (where each job's PDF
 # lands as job-<id>.pdf) and VELMORA_PRINT_PID (the scheduler's PID).
@@ -23,11 +28,18 @@ set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 shift
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# lpadmin, cupsenable and cupsaccept live in /usr/sbin, which is not on a
+# normal user's PATH on Debian.
+PATH=$PATH:/usr/sbin
 
 queue=VelmoraPDF
 state=$build_dir/print-service
 pid_file=$state/cupsd.pid
-socket_dir=$state/socket
+# Where the scheduler's files live: $state, or the folder under /tmp that
+# the file work-dir names.
+work_file=$state/work-dir
+work=$state
+socket_dir=
 own_socket_dir=0
 cupsd_pid=
 
@@ -37,8 +49,8 @@ die() {
 }
 
 log_tail() {
-    echo "--- $state/log/error_log" >&2
-    tail -n 40 "$state/log/error_log" >&2 2>/dev/null || true
+    echo "--- $work/log/error_log" >&2
+    tail -n 40 "$work/log/error_log" >&2 2>/dev/null || true
 }
 
 stop_scheduler() {
@@ -60,18 +72,38 @@ stop_scheduler() {
     fi
 }
 
+# The folder under /tmp, if this run made one.
+remove_work() {
+    if [[ $work != "$state" ]]; then
+        rm -rf "$work"
+        work=$state
+    fi
+    rm -f "$work_file"
+}
+
+# True when the user lp can reach the folder (search on every folder above).
+lp_can_enter() {
+    setpriv --reuid=lp --regid=lp --clear-groups -- test -x "$1" 2>/dev/null
+}
+
 # A scheduler that an earlier run of this build folder left behind (that
 # run was killed outright): ours only if it runs our configuration.
 stop_stale() {
-    [[ -f $pid_file ]] || return 0
-    local pid
-    pid=$(<"$pid_file")
-    if [[ $pid =~ ^[0-9]+$ ]] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null |
-        grep -qF -- "-c $state/etc/cupsd.conf"; then
-        cupsd_pid=$pid
-        stop_scheduler
+    if [[ -f $work_file ]]; then
+        work=$(<"$work_file")
+        [[ $work == /tmp/velmora-print.* && -d $work ]] || work=$state
     fi
-    rm -f "$pid_file"
+    if [[ -f $pid_file ]]; then
+        local pid
+        pid=$(<"$pid_file")
+        if [[ $pid =~ ^[0-9]+$ ]] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null |
+            grep -qF -- "-c $work/etc/cupsd.conf"; then
+            cupsd_pid=$pid
+            stop_scheduler
+        fi
+        rm -f "$pid_file"
+    fi
+    remove_work
 }
 
 write_config() {
@@ -80,10 +112,16 @@ write_config() {
     group=$(id -gn)
     rm -rf "$state/etc" "$state/bin" "$state/sbin" "$state/spool" "$state/cache" "$state/run" \
         "$state/log" "$state/out" "$state/socket"
-    mkdir -p "$state"/{etc/ppd,bin/backend,sbin,spool/tmp,cache,run,log,out}
+    mkdir -p "$state/out"
+    if [[ $(id -u) -eq 0 ]] && ! lp_can_enter "$state"; then
+        work=$(mktemp -d /tmp/velmora-print.XXXXXX)
+        echo "$work" >"$work_file"
+    fi
+    mkdir -p "$work"/{etc/ppd,bin/backend,sbin,spool/tmp,cache,run,log}
     # As root the filters run as lp and must reach the spool and the
     # programs; the socket's own folder stays private.
-    chmod 755 "$state" "$state/bin" "$state/bin/backend"
+    chmod 755 "$work" "$work/bin" "$work/bin/backend"
+    socket_dir=$work/socket
 
     # Socket addresses hold at most 107 bytes; a deep checkout gets a
     # private folder in the temporary directory instead.
@@ -100,13 +138,13 @@ write_config() {
     # keeps it to /etc/cups and /var/spool/cups, so that binary could not
     # read this configuration; the profile is meant for the system's
     # service, and a copy runs as any other program of this user does.
-    cp /usr/sbin/cupsd "$state/sbin/cupsd"
+    cp /usr/sbin/cupsd "$work/sbin/cupsd"
 
     # The scheduler's programs, except for the backends: the only one is
     # the queue's own.
     local part
     for part in filter cgi-bin daemon monitor notifier driver; do
-        [[ -e /usr/lib/cups/$part ]] && ln -s "/usr/lib/cups/$part" "$state/bin/$part"
+        [[ -e /usr/lib/cups/$part ]] && ln -s "/usr/lib/cups/$part" "$work/bin/$part"
     done
     # Stores each job's PDF whole under its job number. Mode 0700 makes a
     # root scheduler run it as root, so it can write into a root build
@@ -119,33 +157,33 @@ write_config() {
         echo 'part="$out/.job-$1.part"'
         echo 'if [ -n "$6" ]; then cat -- "$6" >"$part" || exit 1; else cat >"$part" || exit 1; fi'
         echo 'mv -f -- "$part" "$out/job-$1.pdf"'
-    } >"$state/bin/backend/velmora-pdf"
-    chmod 700 "$state/bin/backend/velmora-pdf"
+    } >"$work/bin/backend/velmora-pdf"
+    chmod 700 "$work/bin/backend/velmora-pdf"
 
     local account=""
     if [[ $(id -u) -ne 0 ]]; then
         account="User $user
 Group $group"
     fi
-    cat >"$state/etc/cups-files.conf" <<EOF
+    cat >"$work/etc/cups-files.conf" <<EOF
 $account
 SystemGroup $group
-ServerRoot $state/etc
-ServerBin $state/bin
-RequestRoot $state/spool
-TempDir $state/spool/tmp
-CacheDir $state/cache
-StateDir $state/run
-AccessLog $state/log/access_log
-ErrorLog $state/log/error_log
-PageLog $state/log/page_log
-Printcap $state/run/printcap
+ServerRoot $work/etc
+ServerBin $work/bin
+RequestRoot $work/spool
+TempDir $work/spool/tmp
+CacheDir $work/cache
+StateDir $work/run
+AccessLog $work/log/access_log
+ErrorLog $work/log/error_log
+PageLog $work/log/page_log
+Printcap $work/run/printcap
 FileDevice No
 EOF
     # No network: no port, no browsing, no sharing, no web interface.
     # Only who can enter the socket's folder reaches the scheduler, so it
     # asks nobody for a password.
-    cat >"$state/etc/cupsd.conf" <<EOF
+    cat >"$work/etc/cupsd.conf" <<EOF
 Listen $socket
 Browsing No
 BrowseLocalProtocols none
@@ -174,8 +212,8 @@ start_scheduler() {
     # No system bus: the scheduler neither announces the queue nor
     # registers it with the desktop's colour manager.
     DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/velmora \
-        setsid "$state/sbin/cupsd" -f -c "$state/etc/cupsd.conf" -s "$state/etc/cups-files.conf" \
-        </dev/null >"$state/log/cupsd.out" 2>&1 8>&- &
+        setsid "$work/sbin/cupsd" -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" \
+        </dev/null >"$work/log/cupsd.out" 2>&1 8>&- &
     cupsd_pid=$!
     echo "$cupsd_pid" >"$pid_file"
     export CUPS_SERVER=$socket
@@ -184,7 +222,7 @@ start_scheduler() {
         kill -0 "$cupsd_pid" 2>/dev/null || break
         sleep 0.1
     done
-    cat "$state/log/cupsd.out" >&2 || true
+    cat "$work/log/cupsd.out" >&2 || true
     log_tail
     die "the scheduler did not start"
 }
@@ -207,6 +245,7 @@ add_queue() {
 on_exit() {
     local status=$?
     stop_scheduler
+    remove_work
     exit "$status"
 }
 

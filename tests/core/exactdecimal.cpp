@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#if VELMORA_HAVE_GMP
+#include <gmp.h>
+#endif
 
 namespace velmora::test
 {
@@ -10,6 +15,70 @@ namespace velmora::test
 namespace
 {
 
+#if VELMORA_HAVE_GMP
+// GMP's integers: exact arithmetic that shares no code with the digit code
+// under test (core/exactconversion.cpp), so a slip there cannot hide behind
+// the same slip here.
+class BigUint
+{
+public:
+    BigUint() { mpz_init(v_); }
+    explicit BigUint(std::uint64_t v)
+    {
+        mpz_init(v_);
+        mpz_import(v_, 1, 1, sizeof v, 0, 0, &v);
+    }
+    BigUint(const BigUint& other) { mpz_init_set(v_, other.v_); }
+    BigUint& operator=(const BigUint& other)
+    {
+        mpz_set(v_, other.v_);
+        return *this;
+    }
+    ~BigUint() { mpz_clear(v_); }
+
+    bool isZero() const { return mpz_sgn(v_) == 0; }
+    void add(const BigUint& other) { mpz_add(v_, v_, other.v_); }
+    void shiftLeft(int bits) { mpz_mul_2exp(v_, v_, static_cast<mp_bitcnt_t>(bits)); }
+    void mulPow10(int n) { mulPow(10, n); }
+    void mulPow5(int n) { mulPow(5, n); }
+
+    std::string toDecimal() const
+    {
+        std::string out(mpz_sizeinbase(v_, 10) + 1, '\0');
+        mpz_get_str(out.data(), 10, v_);
+        out.resize(std::strlen(out.c_str()));
+        return out;
+    }
+
+    static BigUint fromDecimal(const std::string& digits)
+    {
+        BigUint b;
+        if (!digits.empty())
+            mpz_set_str(b.v_, digits.c_str(), 10);
+        return b;
+    }
+
+    friend int compare(const BigUint& a, const BigUint& b)
+    {
+        const int c = mpz_cmp(a.v_, b.v_);
+        return (c > 0) - (c < 0);
+    }
+
+private:
+    void mulPow(unsigned long base, int n)
+    {
+        mpz_t power;
+        mpz_init(power);
+        mpz_ui_pow_ui(power, base, static_cast<unsigned long>(n));
+        mpz_mul(v_, v_, power);
+        mpz_clear(power);
+    }
+
+    mpz_t v_;
+};
+#else
+// Without GMP (the Windows cross build): integers of our own, written apart
+// from the core's.
 // Little-endian base 2^32, no leading zero words; zero is empty.
 class BigUint
 {
@@ -156,6 +225,7 @@ private:
 
     std::vector<std::uint32_t> words_;
 };
+#endif
 
 // |value| = mantissa * 2^exponent, exactly.
 struct Binary {

@@ -658,8 +658,9 @@ TEST(WriteReportFile, PipeWithAReaderGetsTheReport)
 }
 
 // Past the file size limit the kernel sends SIGXFSZ, which ends a process
-// by default: the save must turn it into its error and keep the old file.
-// Runs in a child process that starts with the default action.
+// by default: in a program set up as main sets it up, the save must turn it
+// into its error and keep the old file. Runs in a child process that starts
+// with the default action.
 TEST(WriteReportFileDeathTest, FileSizeLimitIsAWriteErrorNotTheEnd)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -671,6 +672,7 @@ TEST(WriteReportFileDeathTest, FileSizeLimitIsAWriteErrorNotTheEnd)
     EXPECT_EXIT(
         {
             std::signal(SIGXFSZ, SIG_DFL);
+            IgnoreFileSizeSignal();
             rlimit small{};
             getrlimit(RLIMIT_FSIZE, &small);
             small.rlim_cur = 100;
