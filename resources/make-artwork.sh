@@ -15,7 +15,7 @@
 #   artwork/materials/*.bmp          46 x 46, 24-bit BI_RGB, on the grey ground
 #   artwork/materials/*@2x.png       their 92 x 92 renders for high-density screens
 #   icons/hicolor/NxN/apps/velmora.png, icons/hicolor/scalable/apps/velmora.svg
-#   icons/velmora.ico                the Windows program icon (the PNGs above)
+#   velmora.ico                      the Windows program icon (the PNGs above)
 #
 # The package version is pinned and every file is written by the code below
 # (no timestamps, fixed zlib level), so a re-run changes nothing unless the
@@ -350,7 +350,7 @@ def write_ico(rel, sizes):
         f.write(header + entries + data)
 
 
-write_ico("icons/velmora.ico", [16, 24, 32, 48, 64, 128, 256])
+write_ico("velmora.ico", [16, 24, 32, 48, 64, 128, 256])
 PY
 
 echo "make-artwork: done (${NOTO_PACKAGE}@${NOTO_VERSION})"

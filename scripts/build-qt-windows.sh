@@ -30,13 +30,18 @@ qt_options=(
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF
 )
 
-# Debian's 6.4.2 compiles the DirectWrite font engine into Gui only with
-# Direct2D, yet PrintSupport calls it whenever DirectWrite is on: without
-# Direct2D (nothing here uses it) Qt6PrintSupport.dll would not link.
+# Qt 6.4.2 compiles its DirectWrite font engine and font database into Gui
+# only with Direct2D, yet PrintSupport and the windows platform plugin use
+# them whenever DirectWrite is on: without Direct2D (nothing here uses it)
+# Qt6PrintSupport.dll and qwindows.dll would not link. They are made to ask
+# for both, as Gui does.
 patch_source() {
-    sed -i 's/^qt_internal_extend_target(Gui CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite AND WIN32$/qt_internal_extend_target(Gui CONDITION QT_FEATURE_directwrite AND WIN32/' \
-        "$1/src/gui/CMakeLists.txt"
-    grep -q '^qt_internal_extend_target(Gui CONDITION QT_FEATURE_directwrite AND WIN32$' "$1/src/gui/CMakeLists.txt"
+    local plugin=$1/src/plugins/platforms/windows/qwindowsintegration.cpp
+    local print=$1/src/printsupport/platform/windows/qprintengine_win.cpp
+    sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' "$plugin"
+    sed -i 's/^#if QT_CONFIG(directwrite)$/#if QT_CONFIG(directwrite) \&\& QT_CONFIG(direct2d)/' "$print"
+    [[ $(grep -c '^#if QT_CONFIG(directwrite3) && QT_CONFIG(direct2d)$' "$plugin") == 2 ]]
+    [[ $(grep -c '^#if QT_CONFIG(directwrite) && QT_CONFIG(direct2d)$' "$print") == 3 ]]
 }
 
 # Bump when the patch or what is installed besides Qt's own files changes.

@@ -33,14 +33,18 @@ HOME=$test_home XDG_CONFIG_HOME=$test_home/config XDG_CACHE_HOME=$test_home/cach
     scripts/print-service.sh "$build_dir" ctest --test-dir "$build_dir" --output-on-failure -j2 "$@" ||
     status=$?
 
+# The Qt for Windows cache (scripts/build-qt-windows.sh) is the build's, and
+# CI may be filling it meanwhile.
+qt_cache=$(dirname "$(scripts/build-qt-windows.sh --prefix)")
+
 # Changed since the start: the home folder itself (an entry made or removed
 # there), its hidden entries, and /etc. The checkout may lie in the home.
 changed=$(
     {
         find "$real_home" -maxdepth 0 -newer "$stamp"
         find "$real_home" -mindepth 1 -maxdepth 1 -name '.*' -print0 |
-            xargs -0 -r -I{} find {} -xdev \( -path "$source_dir" -o -path "$build_dir" \) -prune \
-                -o -newer "$stamp" -print
+            xargs -0 -r -I{} find {} -xdev \( -path "$source_dir" -o -path "$build_dir" \
+                -o -path "$qt_cache" \) -prune -o -newer "$stamp" -print
         find /etc -xdev -newer "$stamp"
     } 2>/dev/null || true
 )

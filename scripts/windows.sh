@@ -4,9 +4,9 @@
 #   build/windows/Velmora.exe
 #   build/windows/velmora-<version>-windows-x64.zip   the portable folder
 #   build/windows/velmora-<version>-setup.exe         the installer
-#   scripts/windows.sh [--with-tests]
+#   scripts/windows.sh [--with-tests | --deps]
 # --with-tests also builds the test programs (they run under wine:
-# scripts/windows-test.sh).
+# scripts/windows-test.sh); --deps only installs the Debian packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,8 +15,8 @@ toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
 
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-packages=(g++-mingw-w64-x86-64-posix cmake ninja-build nsis qt6-base-dev-tools
-    qt6-translations-l10n googletest)
+packages=(g++-mingw-w64-x86-64-posix cmake ninja-build nsis dpkg-dev qt6-base-dev
+    qt6-base-dev-tools qt6-translations-l10n googletest)
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
@@ -28,6 +28,8 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
         install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+[[ ${1:-} == --deps ]] && exit 0
 
 qt=$(scripts/build-qt-windows.sh | tail -n 1)
 
