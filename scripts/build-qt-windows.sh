@@ -57,7 +57,8 @@ fi
 
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-packages=(g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev qt6-base-dev-tools)
+packages=(g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev qt6-base-dev-tools
+    qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
@@ -121,8 +122,14 @@ start=$SECONDS
 cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" --strip >/dev/null
 # The licences that ship with the DLLs: Qt's own and the bundled third-party code.
+# Qt's dialog texts: the .qm files are the same on every platform, so the
+# host's serve, where Qt looks for them.
+mkdir -p "$prefix/translations"
+cp /usr/share/qt6/translations/qtbase_*.qm "$prefix/translations/"
+# Debian's copyright file says which licence covers which part.
 mkdir -p "$prefix/licenses/3rdparty"
-cp "$work/src/"LICENSE* "$prefix/licenses/"
+cp "$work/src/LICENSES/"*.txt "$prefix/licenses/"
+cp "$work/src/debian/copyright" "$prefix/licenses/debian-copyright.txt"
 (cd "$work/src/src/3rdparty" && find . \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -name qt_attribution.json \) \
     -type f -exec cp --parents {} "$prefix/licenses/3rdparty/" \;)
 echo "Built in $(( SECONDS - start )) s: $(du -sh "$prefix" | cut -f1)"

@@ -32,9 +32,12 @@ scripts/windows.sh --with-tests
 build=$PWD/build/windows
 qt=$(scripts/build-qt-windows.sh --prefix)
 
-# A prefix of the run's own; no Mono or Gecko prompts. HOME and the XDG
-# folders too, so nothing of wine's lands in the user's home.
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A prefix of the run's own; no Mono or Gecko prompts, no launchers made for
+# the desktop. HOME and the XDG folders too, so nothing of wine's lands in
+# the user's home (checked at the end).
+real_home=${HOME:-}
+[[ -n $real_home ]] || real_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME=$build/wine-home XDG_CONFIG_HOME=$build/wine-home/.config \
     XDG_CACHE_HOME=$build/wine-home/.cache XDG_DATA_HOME=$build/wine-home/.local/share
 mkdir -p "$HOME"
@@ -42,8 +45,10 @@ mkdir -p "$HOME"
 export CUPS_SERVER=/nonexistent/velmora.sock PRINTER= LPDEST=
 cleanup() { wineserver -k 2>/dev/null || true; }
 trap cleanup EXIT
+stamp=$build/wine-home/.started
+touch "$stamp"
 
-exec tests/windows/with-display.sh bash -c '
+tests/windows/with-display.sh bash -c '
 set -euo pipefail
 build=$1 qt=$2 linux_build=$3
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
@@ -67,3 +72,21 @@ tests/windows/windows-e2e.sh zip "$build" "$linux_build"
 echo "== the installer"
 tests/windows/windows-e2e.sh installer "$build"
 ' windows-test "$build" "$qt" "$linux_build"
+
+# Nothing outside the build folder: the real home's hidden entries (the Qt
+# cache aside) and /etc.
+qt_cache=$(dirname "$qt")
+changed=$(
+    {
+        find "$real_home" -mindepth 1 -maxdepth 1 -name '.*' -print0 |
+            xargs -0 -r -I{} find {} -xdev \( -path "$PWD" -o -path "$qt_cache" \) -prune \
+                -o -newer "$stamp" -print
+        find /etc -xdev -newer "$stamp"
+    } 2>/dev/null || true
+)
+if [[ -n $changed ]]; then
+    echo "windows-test.sh: changed outside the build folder:" >&2
+    sed 's/^/  /' <<<"$changed" >&2
+    [[ ${VELMORA_STRICT_HOME_CHECK:-0} == 1 ]] && exit 1
+fi
+echo "windows-test.sh: all passed"

@@ -553,6 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SchemeCase{"ColouredText", QColor(0xc0, 0x1c, 0x28), QColor(Qt::white)}),
     [](const testing::TestParamInfo<SchemeCase>& row) { return row.param.name; });
 
+#ifdef Q_OS_UNIX // the scheduler is stopped with a signal
 // A print service that takes questions but never answers (its scheduler
 // stopped), before the dialog opens or while the user confirms it: the
 // command ends with the service's error instead of waiting for it, prints
@@ -633,5 +634,6 @@ INSTANTIATE_TEST_SUITE_P(Moments, PrintQueueHung,
                          [](const testing::TestParamInfo<HangCase>& row) {
                              return row.param.name;
                          });
+#endif
 
 } // namespace

@@ -345,7 +345,9 @@ TEST_F(SaveReport, ReadOnlyTargetFailsAndKeepsItsContent)
 }
 
 // The folder of the remembered path was removed since the last save; the
-// user confirms the dialog as it opens.
+// user confirms the dialog as it opens. (On Windows the dialog's watch on the
+// folder keeps it from going away while the program runs.)
+#ifdef Q_OS_UNIX
 TEST_F(SaveReport, FolderThatDoesNotExist)
 {
     QDir(dir.path()).mkdir(QStringLiteral("weg"));
@@ -357,6 +359,7 @@ TEST_F(SaveReport, FolderThatDoesNotExist)
                                                 "\". " + kNoSuchFolder);
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+#endif
 
 // WriteReportFile on its own: what cannot be created, and the message.
 struct CreateFailure {
@@ -731,8 +734,9 @@ TEST(SystemErrorText, TrimsBlanksLineBreaksAndFullStops)
 #ifdef Q_OS_WIN
 TEST(SystemErrorText, IsTheSystemsOwnTextTrimmed)
 {
-    for (const DWORD code : {ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_SHARING_VIOLATION,
-                             static_cast<DWORD>(RPC_S_SERVER_UNAVAILABLE)}) {
+    const DWORD codes[] = {ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND, ERROR_SHARING_VIOLATION,
+                           RPC_S_SERVER_UNAVAILABLE};
+    for (const DWORD code : codes) {
         const std::string text = SystemErrorText(static_cast<int>(code));
         EXPECT_FALSE(text.empty()) << code;
         EXPECT_EQ(text, TrimmedDescription(text)) << code;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <iconv.h>
 #include <string>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <iconv.h>
+#endif
 
 using namespace velmora;
 
@@ -159,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingRow{"BeyondUnicode", "\xF4\x90\x80\x80", "????"}),
     [](const testing::TestParamInfo<EncodingRow>& row) { return row.param.name; });
 
+#ifdef __GLIBC__ // the code under test is the same everywhere
 // glibc's converter as an independent table: every code point of the basic
 // plane, and a few beyond, must encode alike ('?' where glibc has no byte).
 TEST(Windows1252, AgreesWithSystemConverter)
@@ -190,6 +194,7 @@ TEST(Windows1252, AgreesWithSystemConverter)
     }
     iconv_close(cd);
 }
+#endif
 
 TEST(EncodeWindows1252Lines, CrLfAfterEveryLineAndNothingElse)
 {

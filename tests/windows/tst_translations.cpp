@@ -97,6 +97,9 @@ void TestTranslations::printDialog_data()
 
 void TestTranslations::printDialog()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' own print dialog, in Windows' language");
+#endif
     QFETCH(int, button);
     QFETCH(QString, germanText);
     QFETCH(QString, englishText);

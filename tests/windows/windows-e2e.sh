@@ -45,15 +45,15 @@ main_window() {
 
 keys() { xdotool key --delay 120 "$@"; }
 
-# Through the keyboard, as a user without a mouse: the inhabitants of the
-# worked example into the five entries, "Berechnen", then "Datei speichern"
-# and the file name typed into the dialog.
+# Through the keyboard, as a user without a mouse: the houses of the worked
+# example (12, 7, 5, 3, 1) into the five entries, "Berechnen", then "Datei
+# speichern" and the file name typed into the dialog.
 calculate_and_save() {
     local window=$1 target=$2
     xdotool windowfocus --sync "$window" || xdotool windowfocus "$window"
     sleep 1
     keys Tab Tab # the tab row, "Berechnen", the first entry
-    for count in 96 91 100 90 40; do
+    for count in 12 7 5 3 1; do
         keys ctrl+a
         xdotool type --delay 80 "$count"
         keys Tab
@@ -91,7 +91,10 @@ zip)
     calculate_and_save "$window" "$(winepath -w "$report")"
     wait_for_file "$report"
     echo "ok: the report was saved through the dialog ($(stat -c %s "$report") bytes)"
-    grep -q $'^Nahrung:      3,336\r$' "$report" || fail "the saved report lacks the calculated food line"
+    grep -q $'^Nahrung:      3,336\r$' "$report" ||
+        { iconv -f WINDOWS-1252 -t UTF-8 "$report" | head -n 20 >&2; fail "the saved report lacks the calculated food line"; }
+    kill "${pids[-1]}" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
     if [[ -n $linux_build ]]; then
         linux_report=$work/linux/Velmora_Verbrauch.txt
         mkdir -p "$work/linux"
