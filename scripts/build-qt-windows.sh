@@ -55,21 +55,8 @@ if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
     exit 0
 fi
 
-sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
-packages=(g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev qt6-base-dev-tools
-    qt6-translations-l10n)
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
-    [[ $status == ii* ]] || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-        install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev \
+    qt6-base-dev-tools qt6-translations-l10n
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 if [[ ${host_version%%+*} != "$qt_version" ]]; then
     echo "build-qt-windows.sh: host tools are Qt $host_version, need $qt_version" >&2

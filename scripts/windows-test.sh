@@ -13,20 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 linux_build=${1:-}
 
-sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
-packages=(wine64 wine xvfb xauth xdotool x11-utils unzip)
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
-    [[ $status == ii* ]] || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-        install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/ensure-packages.sh wine64 wine xvfb xauth xdotool x11-utils unzip poppler-utils cups
 
 scripts/windows.sh --with-tests
 build=$PWD/build/windows
@@ -56,6 +43,10 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
     wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
+# Wine'"'"'s own services start with the first program and would inherit a
+# test'"'"'s output, keeping CTest waiting: started here, kept for the run.
+wineserver -p
+wineboot >/dev/null 2>&1
 # Qt and the MinGW runtime for the test programs; the zip and the installer
 # are run without these.
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
@@ -66,8 +57,8 @@ echo "== tests under wine"
 ctest --test-dir "$build" --output-on-failure -j2 --timeout 900
 unset WINEPATH
 
-echo "== the portable zip"
-tests/windows/windows-e2e.sh zip "$build" "$linux_build"
+echo "== the portable zip, printing on a print scheduler of the run'"'"'s own"
+scripts/print-service.sh "$build" tests/windows/windows-e2e.sh zip "$build" "$linux_build"
 
 echo "== the installer"
 tests/windows/windows-e2e.sh installer "$build"

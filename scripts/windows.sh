@@ -13,21 +13,8 @@ cd "$(dirname "$0")/.."
 build=build/windows
 toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
 
-sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
-packages=(g++-mingw-w64-x86-64-posix cmake ninja-build nsis dpkg-dev qt6-base-dev
-    qt6-base-dev-tools qt6-translations-l10n googletest)
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
-    [[ $status == ii* ]] || missing+=("$p")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-        install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis dpkg-dev qt6-base-dev \
+    qt6-base-dev-tools qt6-translations-l10n googletest
 
 [[ ${1:-} == --deps ]] && exit 0
 
@@ -48,7 +35,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON \
     -DVELMORA_QT_WINDOWS="$qt" -DCMAKE_PREFIX_PATH="$qt" \
     -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
-    -DGTest_DIR="$PWD/$gtest/install/lib/cmake/GTest" >/dev/null
+    -DGTest_DIR="$PWD/$gtest/install/lib/cmake/GTest" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/wine-run.sh" >/dev/null
 if [[ ${1:-} == --with-tests ]]; then
     cmake --build "$build" -j"$(nproc)"
 else

@@ -5,7 +5,9 @@
 #       unpacks the portable zip, starts Velmora.exe from it, makes a
 #       calculation through the window and saves the report through the
 #       dialog; with a Linux build, the same through its program, and the two
-#       files must be equal byte for byte.
+#       files must be equal byte for byte. Run by scripts/print-service.sh
+#       (VELMORA_PRINT_OUT set), it also prints the report through Windows'
+#       print dialog on wine's printer for the run's own print scheduler.
 #   windows-e2e.sh installer BUILD_DIR
 #       installs silently, starts the installed program, uninstalls silently
 #       and checks that no file, shortcut or registry entry is left.
@@ -91,6 +93,23 @@ zip)
     calculate_and_save "$window" "$(winepath -w "$report")"
     wait_for_file "$report"
     echo "ok: the report was saved through the dialog ($(stat -c %s "$report") bytes)"
+    if [[ -n ${VELMORA_PRINT_OUT:-} ]]; then
+        # Focus is back on "Datei speichern"; next is "Datei drucken".
+        keys Tab space
+        sleep 3
+        keys Return # the print dialog's OK, on the scheduler's queue
+        for _ in $(seq 600); do
+            pdf=$(ls "$VELMORA_PRINT_OUT"/job-*.pdf 2>/dev/null | head -n 1 || true)
+            [[ -n $pdf ]] && break
+            sleep 0.1
+        done
+        [[ -n $pdf ]] || fail "no print job reached the print scheduler within 60 s"
+        sleep 1
+        pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
+        creator=$(pdfinfo "$pdf" | sed -n 's/^Creator: *//p')
+        [[ $pages == 1 && $creator == *Wine* ]] || fail "printed $pages pages by '$creator', not the one page through wine"
+        echo "ok: printed through Windows' print dialog: one page at the print scheduler ($creator)"
+    fi
     grep -q $'^Nahrung:      3,336\r$' "$report" ||
         { iconv -f WINDOWS-1252 -t UTF-8 "$report" | head -n 20 >&2; fail "the saved report lacks the calculated food line"; }
     kill "${pids[-1]}" 2>/dev/null || true
