@@ -54,7 +54,8 @@ winpthread=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthr
 export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w "$winpthread")"
 
 echo "== tests under wine"
-ctest --test-dir "$build" --output-on-failure -j2 --timeout 900
+# One at a time: the window tests share one display and its keyboard focus.
+ctest --test-dir "$build" --output-on-failure --timeout 900
 unset WINEPATH
 
 echo "== the portable zip, printing on a print scheduler of the run'"'"'s own"
