@@ -213,10 +213,13 @@ void TestStart::decimalSeparatorAtStart()
     // Registered with CTest once under C.UTF-8 and once under de_DE.UTF-8.
     const QLocale system = QLocale::system();
     QCOMPARE(QString::fromStdString(velmora::DecimalSeparator()), system.decimalPoint().left(1));
+#ifndef Q_OS_WIN
+    // On Windows the user's own decimal symbol wins over the language's.
     if (system.language() == QLocale::German)
         QCOMPARE(velmora::DecimalSeparator(), ",");
     if (system.language() == QLocale::C)
         QCOMPARE(velmora::DecimalSeparator(), ".");
+#endif
 }
 
 void TestStart::decimalSeparatorOnLocaleChange()
