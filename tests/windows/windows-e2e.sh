@@ -132,7 +132,8 @@ installer)
     snapshot() {
         wineserver -w
         find "$drive_c" -path "$drive_c/windows" -prune -o -path '*/Temp' -prune -o -print | sort
-        grep -ic velmora "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true
+        # The installer's own names (the build folder's path holds "velmora" too).
+        grep -ic 'velmora rechner' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true
     }
     snapshot >"$work/before"
     wine "$setup" /S
