@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs those of the named Debian packages that are missing (apt-get,
-# through sudo when not root, waiting for another apt client's lock);
-# silent when all are there.
+# through sudo when not root, waiting for another apt client's lock, without
+# recommended packages); silent when all are there.
 #   scripts/ensure-packages.sh PACKAGE...
 set -euo pipefail
 missing=()

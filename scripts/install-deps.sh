@@ -25,21 +25,6 @@ packages=(
 # (the library itself is loaded then, see report/printservice.cpp).
 packages+=(libcups2-dev)
 
-missing=()
-for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
-    [[ "$status" == ii* ]] || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
-fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600)
-"${apt[@]}" update -qq
-# No recommends: keeps printer discovery daemons (network broadcasts) off the machine.
-"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# No recommends (scripts/ensure-packages.sh): keeps printer discovery
+# daemons (network broadcasts) off the machine.
+exec "$(dirname "$0")/ensure-packages.sh" "${packages[@]}"
