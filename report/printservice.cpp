@@ -1,13 +1,13 @@
 #include "printservice.h"
 
 #include "reporterrors.h"
+#include "systemerror.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <future>
 
 #ifdef VELMORA_HAVE_CUPS
@@ -122,7 +122,7 @@ void EnsurePrintServiceAnswers()
     while (answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     if (answer.get() == ServiceAnswer::Hung)
-        throw EOSError(ETIMEDOUT, std::strerror(ETIMEDOUT));
+        throw EOSError(ETIMEDOUT, SystemErrorText(ETIMEDOUT));
 }
 
 } // namespace velmora
