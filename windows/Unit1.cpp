@@ -102,7 +102,9 @@ private:
 
 QFont headingFont()
 {
-    return QFont(kHeadingFamily, 12);
+    // Resolved once, for the several headings.
+    static const QString family = LayoutFont(kHeadingFamily, 12).family();
+    return QFont(family, 12);
 }
 
 QLabel* addLabel(QWidget* parent, QPoint at, const QString& text)
@@ -204,7 +206,7 @@ TForm1::TForm1(QWidget* parent)
     // the application icon belongs.
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quirrel's Velmora Rechner v" VELMORA_SHOWN_VERSION));
-    setFont(QFont(kSansFamily, 8));
+    setFont(LayoutFont(kSansFamily, 8));
     setFixedSize(kClientSize);
     PlaceWindow(this, kScreenPosition);
 

@@ -60,7 +60,7 @@ TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Angabe zum benötigten Material bei Expansion"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(LayoutFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_QuitOnClose, false);
 

@@ -140,7 +140,7 @@ QIcon applicationIcon()
 {
     QIcon icon;
     for (int size : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/artwork/app/velmora-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(ReadPicture(QStringLiteral(":/artwork/app/velmora-%1.png").arg(size)));
     return icon;
 }
 
@@ -179,7 +179,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstallQtTranslation(*this);
     InstallAccessibleInterfaces();
     registerFontSubstitutes();
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(LayoutFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowIcon(applicationIcon());
     setDesktopFileName(QStringLiteral("velmora"));
     updateDecimalSeparator();

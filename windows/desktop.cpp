@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -140,14 +143,44 @@ void PlaceWindow(QWidget* window, QPoint wanted)
     new FramePlacement(window, wanted, placed);
 }
 
+QFont LayoutFont(const QString& family, int pointSize)
+{
+    // Asked for a family that is not installed, Qt first has fontconfig sort
+    // every installed font for fallbacks (some milliseconds per family, at
+    // start) and only then tries the substitutes: ask for those directly.
+    if (!QFontDatabase::hasFamily(family)) {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString& substitute : QFont::substitutes(family)) {
+            // Qt keeps substitutes in lower case; the database has the spelling.
+            const auto found = std::find_if(
+                installed.cbegin(), installed.cend(), [&substitute](const QString& name) {
+                    return name.compare(substitute, Qt::CaseInsensitive) == 0;
+                });
+            if (found != installed.cend())
+                return QFont(*found, pointSize);
+        }
+    }
+    return QFont(family, pointSize);
+}
+
+QPixmap ReadPicture(const QString& fileName)
+{
+    // The format from the suffix and no detection: otherwise QImageReader
+    // loads every image-format plugin (and libjpeg) to ask each whether it
+    // reads PNG before it takes its own reader.
+    QImageReader reader(fileName, QFileInfo(fileName).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImageReader(&reader);
+}
+
 QPixmap LoadArtwork(const QString& base, const char* suffix, qreal devicePixelRatio)
 {
     if (devicePixelRatio > 1.0) {
-        QPixmap dense(base + QStringLiteral("@2x.png"));
+        QPixmap dense = ReadPicture(base + QStringLiteral("@2x.png"));
         if (!dense.isNull()) {
             dense.setDevicePixelRatio(2.0);
             return dense;
         }
     }
-    return QPixmap(base + QLatin1String(suffix));
+    return ReadPicture(base + QLatin1String(suffix));
 }

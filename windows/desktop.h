@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPalette>
 #include <QPixmap>
 #include <QPoint>
@@ -31,6 +32,14 @@ QPalette LightPalette();
 // screen's available area: moved up and left just as far as it has to,
 // never past the area's top-left corner; unmoved wherever it fits.
 QPoint FitOnScreen(QPoint wanted, QSize frameSize, const QRect& available);
+
+// family at pointSize; where the family is not installed, its first installed
+// substitute (QFont::insertSubstitution) by name, as Qt would pick it.
+QFont LayoutFont(const QString& family, int pointSize);
+
+// A PNG or BMP file (by its suffix) read by Qt's own readers alone, without
+// loading image-format plugins; a null pixmap when it cannot be read.
+QPixmap ReadPicture(const QString& fileName);
 
 // The artwork base + suffix at the screen's density: base@2x.png on
 // high-density screens (QPixmap does not pick it by itself). Only the file

@@ -10,6 +10,7 @@
 #include "desktop.h"
 
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -29,6 +30,8 @@ private slots:
     void windowsOpenOnTheScreen();
     void lightPaletteIsFusionsOwn();
     void lightPaletteUnderDarkTheme();
+    void layoutFont_data();
+    void layoutFont();
 };
 
 void TestDesktop::fitOnScreen_data()
@@ -132,6 +135,33 @@ void TestDesktop::lightPaletteUnderDarkTheme()
     QVERIFY(QTest::qWaitForWindowExposed(&form1));
     const QImage shot = form1.grab().toImage();
     QVERIFY(QColor(shot.pixel(900, 600)).lightness() > 200);
+}
+
+void TestDesktop::layoutFont_data()
+{
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("expected");
+    const QString installed = QFontDatabase::families().value(0);
+    QVERIFY(!installed.isEmpty());
+    const QString missing = QStringLiteral("Velmora Missing Face");
+    QFont::insertSubstitutions(QStringLiteral("Velmora Missing Face A"),
+                               {missing, installed});
+    QFont::insertSubstitution(QStringLiteral("Velmora Missing Face B"), missing);
+
+    QTest::newRow("installed: itself") << installed << installed;
+    QTest::newRow("missing: first installed substitute")
+        << QStringLiteral("Velmora Missing Face A") << installed;
+    QTest::newRow("missing, no substitute installed: itself, left to Qt")
+        << QStringLiteral("Velmora Missing Face B") << QStringLiteral("Velmora Missing Face B");
+}
+
+void TestDesktop::layoutFont()
+{
+    QFETCH(QString, requested);
+    QFETCH(QString, expected);
+    const QFont font = LayoutFont(requested, 11);
+    QCOMPARE(font.family(), expected);
+    QCOMPARE(font.pointSize(), 11);
 }
 
 int main(int argc, char** argv)

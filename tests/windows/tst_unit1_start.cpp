@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "boxwatcher.h"
+#include "desktop.h"
 #include "numbertext.h"
 #include "reporterrors.h"
 #include "resultsheet.h"
@@ -51,6 +52,8 @@ class TestStart : public QObject
     Q_OBJECT
 
 private slots:
+    void librariesLoadedOnlyWhenNeeded_data();
+    void librariesLoadedOnlyWhenNeeded();
     void titleRule_data();
     void titleRule();
     void titleOfThisProgram();
@@ -66,7 +69,6 @@ private slots:
 #endif
     void fontsResolve_data();
     void fontsResolve();
-    void printServiceLibraryLoadedOnlyForPrinting();
 };
 
 void TestStart::titleRule_data()
@@ -281,24 +283,38 @@ void TestStart::fontsResolve()
     QFETCH(QString, requested);
     QFETCH(QString, resolved);
     QCOMPARE(QFontInfo(QFont(requested, 8)).family(), resolved);
+    QCOMPARE(LayoutFont(requested, 8).family(), resolved);
     if (requested == QLatin1String("MS Sans Serif")) {
-        QCOMPARE(QApplication::font().family(), requested);
+        QCOMPARE(QApplication::font().family(), resolved);
         QCOMPARE(QApplication::font().pointSize(), 8);
         QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 11);
     }
 }
 
-void TestStart::printServiceLibraryLoadedOnlyForPrinting()
+void TestStart::librariesLoadedOnlyWhenNeeded_data()
 {
-    // libcups (and the libraries it brings along) is loaded when printing
-    // first asks for the print service, not with the program.
+    QTest::addColumn<QByteArray>("path");
+    // libcups (and the libraries it brings along) comes when printing first
+    // asks for the print service.
+    QTest::newRow("print service") << QByteArray("/libcups.so");
+    // The artwork is PNG and BMP, which Qt reads itself; the plugins would
+    // bring libjpeg along.
+    QTest::newRow("image-format plugins") << QByteArray("/imageformats/");
+}
+
+void TestStart::librariesLoadedOnlyWhenNeeded()
+{
+    // First of the tests: no other test has loaded anything yet.
 #ifdef Q_OS_LINUX
+    QFETCH(QByteArray, path);
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QFile maps(QStringLiteral("/proc/self/maps"));
     QVERIFY(maps.open(QIODevice::ReadOnly | QIODevice::Text));
-    QVERIFY2(!maps.readAll().contains("/libcups.so"), "libcups is loaded at start");
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("/libQt6Widgets.so"));
+    QVERIFY2(!mapped.contains(path), path + " is loaded at start");
 #else
     QSKIP("reads the mapped libraries from /proc/self/maps");
 #endif
