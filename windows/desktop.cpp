@@ -146,8 +146,8 @@ void PlaceWindow(QWidget* window, QPoint wanted)
 QFont LayoutFont(const QString& family, int pointSize)
 {
     // Asked for a family that is not installed, Qt first has fontconfig sort
-    // every installed font for fallbacks (some milliseconds per family, at
-    // start) and only then tries the substitutes: ask for those directly.
+    // every installed font for fallbacks (about 1.5 ms a family here, paid
+    // at start) and only then tries the substitutes: ask for those directly.
     if (!QFontDatabase::hasFamily(family)) {
         const QStringList installed = QFontDatabase::families();
         for (const QString& substitute : QFont::substitutes(family)) {
