@@ -32,7 +32,8 @@ public:
 };
 
 // A system call failed with an error code: the print service did not answer
-// in time (printservice.h).
+// in time, or Windows could not say which printer is the default
+// (printservice.h).
 class EOSError : public Error
 {
 public:

@@ -71,9 +71,9 @@ std::optional<QString> FollowLinks(const QString& fullPath)
 }
 
 // The reason the file could not be created, as the system's error code, or
-// nothing when it can. Checked before writing because the temporary file and rename would
-// otherwise replace a read-only file: its missing owner write bit (the
-// read-only attribute on Windows) is honoured even for root.
+// nothing when it can. Checked before writing because the temporary file
+// and rename would otherwise replace a read-only file: its missing owner
+// write bit (the read-only attribute on Windows) is honoured even for root.
 std::optional<int> CreateProblem(const QString& fullPath)
 {
     const QFileInfo target(fullPath);
