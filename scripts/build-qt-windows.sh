@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds Qt for Windows (MinGW-w64, shared DLLs) from Debian's source package
 # of the same qtbase version as the host tools, once per machine, into a cache
-# outside the clone. Prints the installed prefix on its last line.
+# outside the clone. Prints the installed prefix on standard output, alone;
+# progress goes to standard error.
 #   scripts/build-qt-windows.sh [--prefix]
-# --prefix only prints where the prefix is (or would be).
-# The cache folder is keyed by the version, the compiler and a hash of the
-# options, so a changed option builds anew beside the old one.
+# --prefix only prints where the prefix is (or would be), installing nothing.
+# The cache folder is keyed by a hash of the version, the options and the
+# compiler's full version, so a changed option or an upgraded compiler
+# builds anew beside the old one.
 # VELMORA_CACHE_DIR overrides where the cache lives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,23 +46,27 @@ patch_source() {
     [[ $(grep -c '^#if QT_CONFIG(directwrite) && QT_CONFIG(direct2d)$' "$print") == 3 ]]
 }
 
+# The compiler first: its version is part of the key.
+if [[ ${1:-} != --prefix ]]; then
+    scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev \
+        qt6-base-dev-tools qt6-translations-l10n >&2
+    host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+    if [[ ${host_version%%+*} != "$qt_version" ]]; then
+        echo "build-qt-windows.sh: host tools are Qt $host_version, need $qt_version" >&2
+        exit 1
+    fi
+fi
+
 # Bump when the patch or what is installed besides Qt's own files changes.
 layout=2
-key=$( { printf '%s\n' "$layout" "$debian_version" "${qt_options[@]}"
-         x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || true; } | sha256sum | cut -c1-12)
+compiler=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix gcc-mingw-w64-base \
+    mingw-w64-x86-64-dev 2>/dev/null || true)
+key=$(printf '%s\n' "$layout" "$debian_version" "${qt_options[@]}" "$compiler" | sha256sum | cut -c1-12)
 cache=${VELMORA_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:?}/.cache}/velmora}
 prefix=$cache/qt-$qt_version-mingw64-$key
 if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
     echo "$prefix"
     exit 0
-fi
-
-scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix ninja-build cmake dpkg-dev qt6-base-dev \
-    qt6-base-dev-tools qt6-translations-l10n
-host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
-if [[ ${host_version%%+*} != "$qt_version" ]]; then
-    echo "build-qt-windows.sh: host tools are Qt $host_version, need $qt_version" >&2
-    exit 1
 fi
 
 # An interrupted build goes on where it stopped.
@@ -83,28 +89,35 @@ apt_private=(
     -o Debug::NoLocking=1
 )
 if [[ ! -d $work/src ]]; then
-    echo "Fetching qt6-base $debian_version from $mirror"
+    # What an interrupted extraction left is unpacked anew.
+    rm -rf "$work/src.tmp"
+    echo "Fetching qt6-base $debian_version from $mirror" >&2
     apt_sandbox=()
     # The private folders belong to root, whom apt's download user is not.
     [[ $(id -u) -eq 0 ]] && apt_sandbox=(-o APT::Sandbox::User=root)
-    apt-get "${apt_private[@]}" "${apt_sandbox[@]}" update -qq
+    apt-get "${apt_private[@]}" "${apt_sandbox[@]}" update -qq >&2
     (cd "$work" && apt-get "${apt_private[@]}" "${apt_sandbox[@]}" source --download-only -qq \
-        "qt6-base=$debian_version")
+        "qt6-base=$debian_version") >&2
     # Checked by apt against the signed index; the .dsc's own signature
     # would need Debian's developer keyring.
-    (cd "$work" && dpkg-source --no-check -x qt6-base_"$debian_version".dsc src.tmp >/dev/null 2>&1)
-    patch_source "$work/src.tmp"
+    if ! (cd "$work" && dpkg-source --no-check -x qt6-base_"$debian_version".dsc src.tmp >"$work/extract.log" 2>&1); then
+        echo "build-qt-windows.sh: unpacking the source failed:" >&2
+        tail -n 20 "$work/extract.log" >&2
+        rm -rf "$work/src.tmp"
+        exit 1
+    fi
+    patch_source "$work/src.tmp" || { echo "build-qt-windows.sh: the Qt source no longer takes the DirectWrite patch" >&2; exit 1; }
     mv "$work/src.tmp" "$work/src"
 fi
 
 if [[ ! -f $work/build/build.ninja ]]; then
-    echo "Configuring Qt $qt_version for Windows (log: $work/configure.log)"
+    echo "Configuring Qt $qt_version for Windows (log: $work/configure.log)" >&2
     cmake -S "$work/src" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
         "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 fi
-echo "Building Qt $qt_version for Windows: about 45 minutes on two cores (log: $work/build.log)"
+echo "Building Qt $qt_version for Windows: about 45 minutes on two cores (log: $work/build.log)" >&2
 start=$SECONDS
 cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" --strip >/dev/null
@@ -119,7 +132,7 @@ cp "$work/src/LICENSES/"*.txt "$prefix/licenses/"
 cp "$work/src/debian/copyright" "$prefix/licenses/debian-copyright.txt"
 (cd "$work/src/src/3rdparty" && find . \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -name qt_attribution.json \) \
     -type f -exec cp --parents {} "$prefix/licenses/3rdparty/" \;)
-echo "Built in $(( SECONDS - start )) s: $(du -sh "$prefix" | cut -f1)"
+echo "Built in $(( SECONDS - start )) s: $(du -sh "$prefix" | cut -f1)" >&2
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"

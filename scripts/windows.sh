@@ -7,6 +7,7 @@
 #   scripts/windows.sh [--with-tests | --deps]
 # --with-tests also builds the test programs (they run under wine:
 # scripts/windows-test.sh); --deps only installs the Debian packages.
+# Warnings are errors only with VELMORA_WERROR=ON (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +19,7 @@ scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis dpk
 
 [[ ${1:-} == --deps ]] && exit 0
 
-qt=$(scripts/build-qt-windows.sh | tail -n 1)
+qt=$(scripts/build-qt-windows.sh)
 
 # Debian has no MinGW GoogleTest: built from its sources once per build folder.
 gtest=$build/googletest
@@ -32,7 +33,7 @@ if [[ ! -f $gtest/install/lib/libgtest.a ]]; then
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR="${VELMORA_WERROR:-OFF}" \
     -DVELMORA_QT_WINDOWS="$qt" -DCMAKE_PREFIX_PATH="$qt" \
     -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
     -DGTest_DIR="$PWD/$gtest/install/lib/cmake/GTest" \
