@@ -9,7 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh emscripten node-acorn nodejs cmake ninja-build googletest python3
 deps=$(scripts/build-wasm-deps.sh)
-cmake --preset web -DVELMORA_WASM_DEPS="$deps" >/dev/null
+# Configured again only for other GMP and MPFR; a changed CMakeLists.txt
+# makes the build configure itself.
+if [[ ! -f build/web/build.ninja ]] ||
+    ! grep -qxF "VELMORA_WASM_DEPS:PATH=$deps" build/web/CMakeCache.txt; then
+    cmake --preset web -DVELMORA_WASM_DEPS:PATH="$deps" >/dev/null
+fi
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(web_site)
 cmake --build --preset web --target "${targets[@]}"
