@@ -82,7 +82,10 @@ std::string readCommand(const std::string& command)
     return out;
 }
 
-// A private X server; removed again when the bench ends.
+// A private X server; removed again when the bench ends. It counts as
+// started once a client has connected to it: while other servers start and
+// stop on the machine, a display that looked free may be taken meanwhile
+// (this server then ends) or not answer; then the next display is tried.
 class PrivateXvfb
 {
 public:
@@ -97,24 +100,42 @@ public:
             // -br: a black root, so an unpainted window reads black.
             pid_ = spawn({"/usr/bin/Xvfb", name_, "-nolisten", "tcp", "-br", "-screen", "0",
                           "1280x1024x24"});
-            for (auto until = Clock::now() + 10s; Clock::now() < until;
-                 std::this_thread::sleep_for(20ms))
-                if (std::filesystem::exists(socket))
-                    return;
-            fail("Xvfb did not start on " + name_);
+            if (answers())
+                return;
+            stop();
         }
-        fail("no free display :90 to :99");
+        fail("no private X server answered on :90 to :99");
     }
-    ~PrivateXvfb()
+    ~PrivateXvfb() { stop(); }
+    const std::string& name() const { return name_; }
+
+private:
+    // Whether a client connects within ten seconds while the server runs.
+    bool answers()
+    {
+        for (auto until = Clock::now() + 10s; Clock::now() < until;
+             std::this_thread::sleep_for(20ms)) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1; // ended: the display was taken
+                return false;
+            }
+            xcb_connection_t* connection = xcb_connect(name_.c_str(), nullptr);
+            const bool connected = xcb_connection_has_error(connection) == 0;
+            xcb_disconnect(connection);
+            if (connected)
+                return true;
+        }
+        return false;
+    }
+    void stop()
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
     }
-    const std::string& name() const { return name_; }
 
-private:
     std::string name_;
     pid_t pid_ = -1;
 };
