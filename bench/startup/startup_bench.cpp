@@ -33,6 +33,7 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,7 +111,9 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    // Whether a client connects within ten seconds while the server runs.
+    // Whether a client reaches this server within ten seconds: the server
+    // at the other end of the connection must be this one, not another that
+    // holds the display's name.
     bool answers()
     {
         for (auto until = Clock::now() + 10s; Clock::now() < until;
@@ -120,9 +123,14 @@ private:
                 return false;
             }
             xcb_connection_t* connection = xcb_connect(name_.c_str(), nullptr);
-            const bool connected = xcb_connection_has_error(connection) == 0;
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            const bool ours = xcb_connection_has_error(connection) == 0 &&
+                              getsockopt(xcb_get_file_descriptor(connection), SOL_SOCKET,
+                                         SO_PEERCRED, &peer, &size) == 0 &&
+                              peer.pid == pid_;
             xcb_disconnect(connection);
-            if (connected)
+            if (ours)
                 return true;
         }
         return false;
