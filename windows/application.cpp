@@ -3,12 +3,12 @@
 #include "accessibility.h"
 #include "desktop.h"
 #include "numbertext.h"
+#include "regionalsettings.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
@@ -18,12 +18,6 @@
 
 #include <string>
 #include <qdrawutil.h>
-
-#ifdef Q_OS_WIN
-#include <QAbstractNativeEventFilter>
-#include <cwchar>
-#include <windows.h>
-#endif
 
 namespace
 {
@@ -144,33 +138,12 @@ QIcon applicationIcon()
     return icon;
 }
 
-#ifdef Q_OS_WIN
-// Windows announces a change of the regional settings to every top-level
-// window as WM_SETTINGCHANGE "intl"; Qt 6.4 passes it on to no one.
-class RegionalSettingsWatch : public QAbstractNativeEventFilter
-{
-public:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType == "windows_generic_MSG") {
-            const MSG* msg = static_cast<const MSG*>(message);
-            if (msg->message == WM_SETTINGCHANGE && msg->lParam != 0 &&
-                std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0)
-                Application::updateDecimalSeparator();
-        }
-        return false;
-    }
-};
-#endif
 
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-#ifdef Q_OS_WIN
-    static RegionalSettingsWatch regionalSettingsWatch;
-    installNativeEventFilter(&regionalSettingsWatch);
-#endif
+    WatchRegionalSettings(*this, &Application::updateDecimalSeparator);
     setStyle(new VelmoraStyle);
     // Not the style's standard palette: under a desktop theme Fusion takes
     // the desktop's colours from it. Every role is set, so a scheme change
@@ -246,15 +219,7 @@ QString Application::errorText(const velmora::Error& error)
 
 void Application::updateDecimalSeparator()
 {
-#ifdef Q_OS_WIN
-    // The user's settings as they are now: Qt's system locale keeps what it
-    // read at start.
-    wchar_t buffer[8] = {};
-    const int length = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
-    const QString point = length > 1 ? QString::fromWCharArray(buffer, length - 1) : QString();
-#else
-    const QString point = QLocale::system().decimalPoint();
-#endif
+    const QString point = UserDecimalSymbol();
     velmora::SetDecimalSeparator(static_cast<char32_t>(point.toUcs4().value(0, '.')));
 }
 
