@@ -17,6 +17,7 @@
 #include <QFontInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -234,10 +235,31 @@ void TestStart::decimalSeparatorOnLocaleChange()
 }
 
 #ifdef Q_OS_WIN
+namespace
+{
+
+// True under wine with the prefix of this build's own test runs: the one
+// place where the test may change the user's regional settings.
+bool InPrivateWinePrefix()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll || !::GetProcAddress(ntdll, "wine_get_version"))
+        return false;
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    const QString build = QStringLiteral(VELMORA_BINARY_DIR);
+    return !prefix.isEmpty() && prefix.startsWith(build + QLatin1Char('/'));
+}
+
+} // namespace
+
 // A user changes the decimal symbol in the regional settings while the
-// program runs; Windows tells every top-level window.
+// program runs; Windows tells every top-level window. The user's setting is
+// changed for this, so only in a prefix of the build's own, and put back
+// whatever the test's outcome.
 void TestStart::decimalSeparatorOnRegionalSettingsChange()
 {
+    if (!InPrivateWinePrefix())
+        QSKIP("changes the user's regional settings: only in the build's own wine prefix");
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -247,14 +269,17 @@ void TestStart::decimalSeparatorOnRegionalSettingsChange()
         ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
                               reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 10000, nullptr);
     };
+    const auto restore = qScopeGuard([&] {
+        ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+        announce();
+    });
 
     QVERIFY(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L"#"));
     announce();
-    const std::string changed = velmora::DecimalSeparator();
-    QVERIFY(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved));
-    announce();
+    QCOMPARE(velmora::DecimalSeparator(), "#");
 
-    QCOMPARE(changed, "#");
+    ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+    announce();
     QCOMPARE(QString::fromStdString(velmora::DecimalSeparator()), QString::fromWCharArray(saved));
 }
 #endif
