@@ -35,6 +35,10 @@ bool WriteIfDevice(const QString& fullPath, const QString& target, const std::st
 // file, as the system's error code; nothing when it can.
 std::optional<int> ReplaceBlocked(const QString& target);
 
+// Renames the file from over the existing file to in one step, as QSaveFile
+// does; false when the system refuses.
+bool RenameOver(const QString& from, const QString& to);
+
 // The two failures of a save, with the path as the user's system writes it.
 [[noreturn]] void ThrowCreateError(const QString& fullPath, const std::string& description);
 [[noreturn]] void ThrowWriteError();

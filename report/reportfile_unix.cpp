@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,6 +85,11 @@ bool WriteIfDevice(const QString& fullPath, const QString& target, const std::st
     if (::close(fd) != 0 && errno != EINTR)
         ThrowWriteError();
     return true;
+}
+
+bool RenameOver(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // Another process's open descriptor never stops a rename over the file.

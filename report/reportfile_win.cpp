@@ -111,6 +111,12 @@ std::optional<int> ReplaceBlocked(const QString& target)
     return std::nullopt;
 }
 
+bool RenameOver(const QString& from, const QString& to)
+{
+    return ::MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
+           0;
+}
+
 } // namespace reportfile
 
 } // namespace velmora

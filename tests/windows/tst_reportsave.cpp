@@ -32,6 +32,7 @@
 #endif
 
 #ifdef Q_OS_WIN
+#include <string_view>
 #include <windows.h>
 #endif
 
@@ -743,42 +744,114 @@ TEST(SystemErrorText, IsTheSystemsOwnTextTrimmed)
     }
 }
 
-// Another program holds the report open, unshared, as an editor or the
-// game may: the save fails before anything is written, and the file keeps
-// its content.
-TEST(WriteReportFile, FileHeldOpenByAnotherProgramIsNotReplaced)
+std::wstring WindowsPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Another program has the old report open. What blocks the save is what
+// blocks the rename over the old file: a handle that does not share
+// deletion. Scanners, the search indexer, sync clients and Explorer's
+// preview share everything and must not stop it; an editor or the game
+// holding the file without delete sharing does, before anything is
+// written, and the file keeps its content.
+struct HeldOpen {
+    const char* name;
+    DWORD access;
+    DWORD sharing;
+    bool saves;
+};
+
+class WriteReportFileHeldOpen : public testing::TestWithParam<HeldOpen>
+{
+};
+
+TEST_P(WriteReportFileHeldOpen, OnlyAHandleWithoutDeleteSharingBlocks)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Velmora_Verbrauch.txt"));
     WriteFile(path, "alt");
-    const HANDLE held = ::CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()),
-                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    const HANDLE held = ::CreateFileW(WindowsPath(path).c_str(), GetParam().access,
+                                      GetParam().sharing, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << ::GetLastError();
 
     std::string message;
     try {
         WriteReportFile(path, kZeroReport);
-    } catch (const EFCreateError& e) {
+    } catch (const Error& e) {
         message = e.what();
     }
     ::CloseHandle(held);
 
-    EXPECT_EQ(message, "Cannot create file \"" + Native(path) + "\". " +
-                           SystemErrorText(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(ReadAll(path), "alt");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+    if (GetParam().saves) {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(ReadAll(path), kZeroReport);
+    } else {
+        EXPECT_EQ(message, "Cannot create file \"" + Native(path) + "\". " +
+                               SystemErrorText(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ReadAll(path), "alt");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("Velmora_Verbrauch.txt")});
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, WriteReportFileHeldOpen,
+    testing::Values(HeldOpen{"ReaderSharingEverything", GENERIC_READ, kShareAll, true},
+                    HeldOpen{"WriterSharingEverything", GENERIC_READ | GENERIC_WRITE, kShareAll,
+                             true},
+                    HeldOpen{"ReaderSharingReadAndWrite", GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+                    HeldOpen{"ReaderSharingRead", GENERIC_READ, FILE_SHARE_READ, false},
+                    HeldOpen{"ReaderSharingNothing", GENERIC_READ, 0, false}),
+    [](const testing::TestParamInfo<HeldOpen>& row) { return row.param.name; });
+
+// A shortcut is a file that Explorer follows, not a link the file system
+// follows (Qt's isSymLink() counts it as one): saving under its name
+// replaces the shortcut, and the file it points to keeps its bytes.
+TEST(WriteReportFile, ShortcutIsReplacedNotFollowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("Ziel.txt"));
+    WriteFile(target, "alt");
+    const QString shortcut = dir.filePath(QStringLiteral("Bericht.lnk"));
+    ASSERT_TRUE(QFile::link(target, shortcut)); // a .lnk shortcut on Windows
+    ASSERT_TRUE(QFileInfo(shortcut).isSymLink());
+    ASSERT_FALSE(QFileInfo(shortcut).isSymbolicLink());
+
+    std::string message;
+    try {
+        WriteReportFile(shortcut, kZeroReport);
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ReadAll(shortcut), kZeroReport);
+    EXPECT_EQ(ReadAll(target), "alt");
+}
+
 // Device names stand in every folder; writing to one must never leave a
-// file of that name (nor a temporary one) behind.
+// file of that name (nor a temporary one) behind. Which names are devices
+// changed between Windows versions (Windows 11 no longer takes "nul.txt"
+// for NUL), so each row asks the running system, as the save does; a name
+// the system takes as a file is saved as one.
 struct DeviceTarget {
     const char* name;
     const char* file;
-    bool written; // the device took the report; otherwise "Cannot create file"
+    bool present; // as a device, it exists and takes the report
 };
+
+bool SystemTakesForADevice(const QString& path)
+{
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = ::GetFullPathNameW(WindowsPath(path).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH && std::wstring_view(full).starts_with(L"\\\\.\\");
+}
 
 class WriteReportFileToDevice : public testing::TestWithParam<DeviceTarget>
 {
@@ -788,20 +861,28 @@ TEST_P(WriteReportFileToDevice, IsNeverReplacedByAFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QString::fromLatin1(GetParam().file));
+    const QString file = QString::fromLatin1(GetParam().file);
+    const QString path = dir.filePath(file);
+    const bool device = SystemTakesForADevice(path);
     std::string message;
     try {
         WriteReportFile(path, kZeroReport);
     } catch (const Error& e) {
         message = e.what();
     }
-    if (GetParam().written)
+    const QStringList left = QDir(dir.path()).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (!device) {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(left, QStringList{file});
+        EXPECT_EQ(ReadAll(path), kZeroReport);
+        return;
+    }
+    if (GetParam().present)
         EXPECT_EQ(message, "");
     else
         EXPECT_TRUE(message.starts_with("Cannot create file \"" + Native(path) + "\". ")) << message;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                          QDir::NoDotAndDotDot),
-              QStringList());
+    EXPECT_EQ(left, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WriteReportFileToDevice,
@@ -812,6 +893,28 @@ INSTANTIATE_TEST_SUITE_P(Names, WriteReportFileToDevice,
                          [](const testing::TestParamInfo<DeviceTarget>& row) {
                              return row.param.name;
                          });
+
+// Past MAX_PATH as a whole, each name short: saved, as reportfile.h says
+// (Qt writes through long-path names).
+TEST(WriteReportFile, PathLongerThanMaxPathIsSaved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString folder = dir.path();
+    while (folder.size() <= MAX_PATH)
+        folder += QStringLiteral("/") + QString(60, QLatin1Char('a'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Velmora_Verbrauch.txt");
+
+    std::string message;
+    try {
+        WriteReportFile(path, kZeroReport);
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ReadAll(path), kZeroReport);
+}
 
 // A name longer than a folder entry may be: an error, and no file, whole or
 // partial.
