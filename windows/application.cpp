@@ -118,12 +118,21 @@ HintFilter* hintFilter()
     return filter;
 }
 
+// The family and size every window and control is laid out in (11 pixels
+// high at 96 dpi). Set on the application alone; the windows inherit it.
+const QString kLayoutFamily = QStringLiteral("MS Sans Serif");
+constexpr int kLayoutPointSize = 8;
+
 void registerFontSubstitutes()
 {
-    // The layout is given for these families. Where they are missing, use the
-    // metric-compatible fonts that Debian ships (fonts-liberation2,
-    // fonts-comic-neue); Qt only substitutes when the family itself is absent.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The layout is given for these families. Where they are missing, use
+    // metric-compatible fonts: on Windows the TrueType face made with MS Sans
+    // Serif's metrics, since MS Sans Serif itself is a bitmap face that would
+    // not scale to 125 % or 150 % (LayoutFont); on Debian the fonts it ships
+    // (fonts-liberation2, fonts-comic-neue). Qt itself only substitutes when
+    // the family is absent.
+    QFont::insertSubstitutions(kLayoutFamily, {QStringLiteral("Microsoft Sans Serif"),
+                                               QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
@@ -153,7 +162,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstallQtTranslation(*this);
     InstallAccessibleInterfaces();
     registerFontSubstitutes();
-    setFont(LayoutFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(LayoutFont(kLayoutFamily, kLayoutPointSize));
     setWindowIcon(applicationIcon());
     setDesktopFileName(QStringLiteral("velmora"));
     updateDecimalSeparator();

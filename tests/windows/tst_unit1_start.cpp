@@ -4,6 +4,8 @@
 // leaves for later.
 
 #include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
 #include "application.h"
 #include "boxwatcher.h"
 #include "look.h"
@@ -14,6 +16,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -70,6 +73,7 @@ private slots:
 #endif
     void fontsResolve_data();
     void fontsResolve();
+    void layoutFontScalesAndReachesEveryWindow();
 };
 
 void TestStart::titleRule_data()
@@ -314,6 +318,24 @@ void TestStart::fontsResolve()
         QCOMPARE(QApplication::font().pointSize(), 8);
         QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 11);
     }
+}
+
+// Crisp at every scale factor, Windows' bitmap MS Sans Serif included: the
+// layout font is a scalable face (Microsoft Sans Serif on Windows), set once
+// on the application, and every window has it.
+void TestStart::layoutFontScalesAndReachesEveryWindow()
+{
+    const QFont font = QApplication::font();
+    QVERIFY2(QFontDatabase::isSmoothlyScalable(font.family()), qPrintable(font.family()));
+    if (QFontDatabase::hasFamily(QStringLiteral("Microsoft Sans Serif")))
+        QCOMPARE(font.family(), QStringLiteral("Microsoft Sans Serif"));
+    QCOMPARE(font.pointSize(), 8);
+    TForm1 form1;
+    TForm2 form2;
+    TForm3 form3(form1.sheet());
+    for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2),
+                            static_cast<QWidget*>(&form3)})
+        QCOMPARE(window->font(), font);
 }
 
 void TestStart::librariesLoadedOnlyWhenNeeded_data()
