@@ -192,6 +192,17 @@ std::string ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
 }
 
+// Saves the zero report at path; the error's message, empty when it saved.
+std::string SaveMessage(const QString& path)
+{
+    try {
+        WriteReportFile(path, kZeroReport);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -524,12 +535,7 @@ TEST_P(WriteReportFileTo, NeverReplacesWhatIsThere)
         GTEST_SKIP() << skip;
     const QString path = folder.filePath(QString::fromUtf8(target.path));
 
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
 
     std::string expected;
     if (target.reason)
@@ -705,12 +711,7 @@ TEST(WriteReportFile, PathLongerThanTheSystemTakesIsAWriteError)
         path += QStringLiteral("/") + QString(200, QLatin1Char('a'));
     path += QStringLiteral("/r.txt");
 
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
     EXPECT_EQ(message, "Stream write error");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
@@ -777,12 +778,7 @@ TEST_P(WriteReportFileHeldOpen, OnlyAHandleWithoutDeleteSharingBlocks)
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE) << ::GetLastError();
 
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
     ::CloseHandle(held);
 
     if (GetParam().saves) {
@@ -824,12 +820,7 @@ TEST(WriteReportFile, ShortcutIsReplacedNotFollowed)
     ASSERT_TRUE(QFileInfo(shortcut).isSymLink());
     ASSERT_FALSE(QFileInfo(shortcut).isSymbolicLink());
 
-    std::string message;
-    try {
-        WriteReportFile(shortcut, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(shortcut);
     EXPECT_EQ(message, "");
     EXPECT_EQ(ReadAll(shortcut), kZeroReport);
     EXPECT_EQ(ReadAll(target), "alt");
@@ -864,12 +855,7 @@ TEST_P(WriteReportFileToDevice, IsNeverReplacedByAFile)
     const QString file = QString::fromLatin1(GetParam().file);
     const QString path = dir.filePath(file);
     const bool device = SystemTakesForADevice(path);
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
     const QStringList left = QDir(dir.path()).entryList(
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     if (!device) {
@@ -906,12 +892,7 @@ TEST(WriteReportFile, PathLongerThanMaxPathIsSaved)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/Velmora_Verbrauch.txt");
 
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
     EXPECT_EQ(message, "");
     EXPECT_EQ(ReadAll(path), kZeroReport);
 }
@@ -923,12 +904,7 @@ TEST(WriteReportFile, NameLongerThanTheSystemTakesIsAnError)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".txt"));
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
     EXPECT_TRUE(message.starts_with("Cannot create file \"" + Native(path) + "\". ")) << message;
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
