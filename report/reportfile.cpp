@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <optional>
 
@@ -76,32 +74,6 @@ std::optional<int> CreateProblem(const QString& fullPath)
     return std::nullopt;
 }
 
-// A Windows shortcut (.lnk) is a file of its own here, but QSaveFile would
-// write the file it points to (it follows whatever QFileInfo::isSymLink()
-// calls a link, shortcuts included). It is replaced by the same steps by
-// hand: a temporary file beside it, renamed over it.
-// Unbuffered for the reason given in WriteReportFile.
-class UnbufferedTemporaryFile : public QTemporaryFile
-{
-public:
-    using QTemporaryFile::QTemporaryFile;
-    bool openUnbuffered() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
-};
-
-void ReplaceShortcut(const QString& fullPath, const QString& target, const std::string& bytes)
-{
-    UnbufferedTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    if (!file.openUnbuffered())
-        ThrowCreateError(fullPath, TrimmedDescription(file.errorString().toStdString()));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (size > 0 && file.write(bytes.data(), size) != size)
-        ThrowWriteError();
-    file.close();
-    if (!RenameOver(file.fileName(), target))
-        ThrowWriteError();
-    file.setAutoRemove(false);
-}
-
 } // namespace
 
 void WriteReportFile(const QString& path, const std::string& bytes)
@@ -116,25 +88,7 @@ void WriteReportFile(const QString& path, const std::string& bytes)
         return;
     if (const auto problem = CreateProblem(*target))
         ThrowCreateError(fullPath, SystemErrorText(*problem));
-    if (QFileInfo(*target).isShortcut()) {
-        ReplaceShortcut(fullPath, *target, bytes);
-        return;
-    }
-
-    // Unbuffered: through Qt's write buffer a write that stops part way
-    // (a full disk) is not reported, and commit() would put the cut-off file
-    // in place of the old one.
-    QSaveFile file(*target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        ThrowCreateError(fullPath, TrimmedDescription(file.errorString().toStdString()));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (size > 0 && file.write(bytes.data(), size) != size) {
-        file.cancelWriting();
-        ThrowWriteError();
-    }
-    // A failed commit drops the temporary file and keeps the old one.
-    if (!file.commit())
-        ThrowWriteError();
+    ReplaceFile(fullPath, *target, bytes);
 }
 
 } // namespace velmora

@@ -23,6 +23,10 @@ namespace velmora
 // write error" when writing fails (a full device, the process's file size
 // limit); past the file size limit only in a program that called
 // IgnoreFileSizeSignal.
+// On Windows the rename takes the old file's name even while other programs
+// hold it open sharing its deletion (a rename with POSIX semantics, where
+// the file system has one); a program holding it without delete sharing
+// gives EFCreateError before anything is written.
 // Long paths: on Linux a full path of PATH_MAX bytes or more is refused with
 // EWriteError before anything is written. On Windows MAX_PATH does not
 // apply: Qt opens and renames through \\?\ names (up to 32,767 characters),

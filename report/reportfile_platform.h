@@ -35,9 +35,11 @@ bool WriteIfDevice(const QString& fullPath, const QString& target, const std::st
 // file, as the system's error code; nothing when it can.
 std::optional<int> ReplaceBlocked(const QString& target);
 
-// Renames the file from over the existing file to in one step, as QSaveFile
-// does; false when the system refuses.
-bool RenameOver(const QString& from, const QString& to);
+// Replaces the file target (existing or not) with bytes, all or nothing: the
+// bytes go to a temporary file beside it, renamed over it; a failure leaves
+// the old file as it was. EFCreateError when the temporary file cannot be
+// made, EWriteError when writing or the rename fails.
+void ReplaceFile(const QString& fullPath, const QString& target, const std::string& bytes);
 
 // The two failures of a save, with the path as the user's system writes it.
 [[noreturn]] void ThrowCreateError(const QString& fullPath, const std::string& description);

@@ -7,10 +7,10 @@
 #include "systemerror.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,9 +87,23 @@ bool WriteIfDevice(const QString& fullPath, const QString& target, const std::st
     return true;
 }
 
-bool RenameOver(const QString& from, const QString& to)
+// QSaveFile: it gives the new file the old one's mode.
+void ReplaceFile(const QString& fullPath, const QString& target, const std::string& bytes)
 {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    // Unbuffered: through Qt's write buffer a write that stops part way
+    // (a full disk) is not reported, and commit() would put the cut-off file
+    // in place of the old one.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        ThrowCreateError(fullPath, TrimmedDescription(file.errorString().toStdString()));
+    const auto size = static_cast<qint64>(bytes.size());
+    if (size > 0 && file.write(bytes.data(), size) != size) {
+        file.cancelWriting();
+        ThrowWriteError();
+    }
+    // A failed commit drops the temporary file and keeps the old one.
+    if (!file.commit())
+        ThrowWriteError();
 }
 
 // Another process's open descriptor never stops a rename over the file.

@@ -7,6 +7,11 @@
 #include "systemerror.h"
 
 #include <QDir>
+#include <QTemporaryFile>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include <windows.h>
 
@@ -111,10 +116,71 @@ std::optional<int> ReplaceBlocked(const QString& target)
     return std::nullopt;
 }
 
-bool RenameOver(const QString& from, const QString& to)
+namespace
 {
-    return ::MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
-           0;
+
+// Unbuffered: through Qt's write buffer a write that stops part way (a full
+// disk) is not reported.
+class UnbufferedTemporaryFile : public QTemporaryFile
+{
+public:
+    using QTemporaryFile::QTemporaryFile;
+    bool openUnbuffered() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
+};
+
+// SetFileInformationByHandle's rename with flags (Windows 10 1607 and later;
+// the SDK names need a newer _WIN32_WINNT than Qt's).
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+// The rename with POSIX semantics: the old file's name is taken over at
+// once, even while other programs hold the old file open sharing its
+// deletion. MoveFileEx refuses that (ERROR_ACCESS_DENIED).
+bool PosixRenameOver(const std::wstring& from, const std::wstring& to)
+{
+    const HANDLE file =
+        ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const auto nameBytes = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    std::memcpy(buffer.data(), &flags, sizeof flags); // the flags share ReplaceIfExists' place
+    info->RootDirectory = nullptr;
+    info->FileNameLength = nameBytes;
+    std::memcpy(info->FileName, to.data(), nameBytes);
+    const bool renamed = ::SetFileInformationByHandle(file, kFileRenameInfoEx, info,
+                                                      static_cast<DWORD>(buffer.size())) != 0;
+    ::CloseHandle(file);
+    return renamed;
+}
+
+} // namespace
+
+// By hand, not through QSaveFile: its rename is MoveFileEx, which a scanner
+// or indexer holding the old file would block, and it follows shortcuts
+// (.lnk) as if they were links, writing the file a shortcut points to.
+// Where the file system has no POSIX rename (FAT, some network shares,
+// Windows before 10 1607, wine 8.0) MoveFileEx does it.
+void ReplaceFile(const QString& fullPath, const QString& target, const std::string& bytes)
+{
+    UnbufferedTemporaryFile file(target + QStringLiteral(".XXXXXX"));
+    if (!file.openUnbuffered())
+        ThrowCreateError(fullPath, TrimmedDescription(file.errorString().toStdString()));
+    const auto size = static_cast<qint64>(bytes.size());
+    if (size > 0 && file.write(bytes.data(), size) != size)
+        ThrowWriteError();
+    file.close();
+    const std::wstring from = LongPath(file.fileName());
+    const std::wstring to = LongPath(target);
+    if (!PosixRenameOver(from, to) &&
+        !::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        ThrowWriteError();
+    file.setAutoRemove(false);
 }
 
 } // namespace reportfile

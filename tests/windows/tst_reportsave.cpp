@@ -763,6 +763,16 @@ struct HeldOpen {
     bool saves;
 };
 
+// Wine 8.0 has no rename with POSIX semantics (FileRenameInfoEx answers
+// ERROR_INVALID_PARAMETER), so there a held file cannot be renamed over and
+// the save falls back to MoveFileEx, which refuses; Windows 10 and 11 on
+// NTFS have it.
+bool RunsUnderWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
 class WriteReportFileHeldOpen : public testing::TestWithParam<HeldOpen>
 {
 };
@@ -781,9 +791,13 @@ TEST_P(WriteReportFileHeldOpen, OnlyAHandleWithoutDeleteSharingBlocks)
     const std::string message = SaveMessage(path);
     ::CloseHandle(held);
 
-    if (GetParam().saves) {
+    if (GetParam().saves && !RunsUnderWine()) {
         EXPECT_EQ(message, "");
         EXPECT_EQ(ReadAll(path), kZeroReport);
+    } else if (GetParam().saves) {
+        // Checked, then refused by the rename: the old file stays whole.
+        EXPECT_EQ(message, "Stream write error");
+        EXPECT_EQ(ReadAll(path), "alt");
     } else {
         EXPECT_EQ(message, "Cannot create file \"" + Native(path) + "\". " +
                                SystemErrorText(ERROR_SHARING_VIOLATION));
