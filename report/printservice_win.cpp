@@ -2,6 +2,7 @@
 // needed; what counts is Windows' own answer for the default printer.
 
 #include "printservice.h"
+#include "printservice_win.h"
 
 #include "reporterrors.h"
 #include "systemerror.h"
