@@ -5,7 +5,6 @@
 #include "systemerror.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
