@@ -1,8 +1,8 @@
 // Windows: the print spooler answers for itself, so no bounded wait is
 // needed; what counts is Windows' own answer for the default printer.
 
-#include "printservice.h"
 #include "printservice_win.h"
+#include "printservice.h"
 
 #include "reporterrors.h"
 #include "systemerror.h"

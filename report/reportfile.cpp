@@ -1,7 +1,7 @@
 #include "reportfile.h"
 
-#include "reportfile_platform.h"
 #include "reporterrors.h"
+#include "reportfile_platform.h"
 #include "systemerror.h"
 
 #include <QDir>

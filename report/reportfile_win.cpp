@@ -91,8 +91,8 @@ bool WriteIfDevice(const QString& fullPath, const QString& target, const std::st
         ThrowCreateError(fullPath, SystemErrorText(static_cast<int>(::GetLastError())));
     DWORD written = 0;
     const auto size = static_cast<DWORD>(bytes.size());
-    const bool ok = size == 0 || (::WriteFile(handle, bytes.data(), size, &written, nullptr) &&
-                                  written == size);
+    const bool ok = size == 0 ||
+                    (::WriteFile(handle, bytes.data(), size, &written, nullptr) && written == size);
     ::CloseHandle(handle);
     if (!ok)
         ThrowWriteError();
@@ -139,10 +139,9 @@ constexpr DWORD kRenamePosixSemantics = 0x2;
 // deletion. MoveFileEx refuses that (ERROR_ACCESS_DENIED).
 bool PosixRenameOver(const std::wstring& from, const std::wstring& to)
 {
-    const HANDLE file =
-        ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     const auto nameBytes = static_cast<DWORD>(to.size() * sizeof(wchar_t));

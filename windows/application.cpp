@@ -131,8 +131,8 @@ void registerFontSubstitutes()
     // not scale to 125 % or 150 % (LayoutFont); on Debian the fonts it ships
     // (fonts-liberation2, fonts-comic-neue). Qt itself only substitutes when
     // the family is absent.
-    QFont::insertSubstitutions(kLayoutFamily, {QStringLiteral("Microsoft Sans Serif"),
-                                               QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(
+        kLayoutFamily, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
@@ -147,7 +147,6 @@ QIcon applicationIcon()
         icon.addPixmap(ReadPicture(QStringLiteral(":/artwork/app/velmora-%1.png").arg(size)));
     return icon;
 }
-
 
 } // namespace
 

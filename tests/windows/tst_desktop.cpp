@@ -28,22 +28,23 @@ namespace
 // family the database registered it under.
 QString addBitmapFace()
 {
-    QByteArray bdf = "STARTFONT 2.1\n"
-                     "FONT -velmora-Velmora Bitmap Face-medium-r-normal--11-80-96-96-p-60-iso8859-1\n"
-                     "SIZE 8 96 96\n"
-                     "FONTBOUNDINGBOX 6 11 0 -2\n"
-                     "STARTPROPERTIES 3\n"
-                     "FAMILY_NAME \"Velmora Bitmap Face\"\n"
-                     "FONT_ASCENT 9\n"
-                     "FONT_DESCENT 2\n"
-                     "ENDPROPERTIES\n"
-                     "CHARS 1\n"
-                     "STARTCHAR A\n"
-                     "ENCODING 65\n"
-                     "SWIDTH 545 0\n"
-                     "DWIDTH 6 0\n"
-                     "BBX 6 11 0 -2\n"
-                     "BITMAP\n";
+    QByteArray bdf =
+        "STARTFONT 2.1\n"
+        "FONT -velmora-Velmora Bitmap Face-medium-r-normal--11-80-96-96-p-60-iso8859-1\n"
+        "SIZE 8 96 96\n"
+        "FONTBOUNDINGBOX 6 11 0 -2\n"
+        "STARTPROPERTIES 3\n"
+        "FAMILY_NAME \"Velmora Bitmap Face\"\n"
+        "FONT_ASCENT 9\n"
+        "FONT_DESCENT 2\n"
+        "ENDPROPERTIES\n"
+        "CHARS 1\n"
+        "STARTCHAR A\n"
+        "ENCODING 65\n"
+        "SWIDTH 545 0\n"
+        "DWIDTH 6 0\n"
+        "BBX 6 11 0 -2\n"
+        "BITMAP\n";
     for (int row = 0; row < 11; ++row)
         bdf += "FC\n";
     bdf += "ENDCHAR\nENDFONT\n";
