@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -714,6 +715,34 @@ TEST(WriteReportFile, PathLongerThanTheSystemTakesIsAWriteError)
     const std::string message = SaveMessage(path);
     EXPECT_EQ(message, "Stream write error");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// The program keeps nothing between runs. What a save leaves in the user's
+// settings is Qt's own file dialog state, in the file every Qt program of
+// the user shares, written when the dialog goes; the README says so. (On
+// Windows the same group is a registry key, which the installer check
+// looks for.)
+TEST(SaveReportKeeps, OnlyQtsFileDialogState)
+{
+    QTemporaryDir config;
+    QTemporaryDir reports;
+    ASSERT_TRUE(config.isValid() && reports.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    {
+        ResultSheet sheet;
+        ReportCommands commands(sheet, nullptr);
+        ModalAnswers answers({[&reports](QWidget* dialog) {
+            TypeNameAndSave(dialog, reports.path(), QStringLiteral("r.txt"));
+        }});
+        commands.SaveReport();
+        EXPECT_EQ(answers.stepsLeft(), 0);
+    }
+    EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("QtProject.conf")});
+    const QSettings kept(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_EQ(kept.childGroups(), QStringList{QStringLiteral("FileDialog")});
 }
 #endif
 
