@@ -2,8 +2,10 @@
 
 #include "accessibility.h"
 #include "application.h"
+#include "artwork.h"
 #include "calculation.h"
-#include "desktop.h"
+#include "look.h"
+#include "placement.h"
 #include "secondarywindow.h"
 
 #include <QCheckBox>
@@ -60,7 +62,6 @@ TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Angabe zum benötigten Material bei Expansion"));
-    setFont(LayoutFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_QuitOnClose, false);
 
