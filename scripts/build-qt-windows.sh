@@ -70,6 +70,19 @@ if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
     exit 0
 fi
 
+# One build at a time per key: a second caller (make windows beside CI, say)
+# waits and then finds it done.
+mkdir -p "$cache"
+exec 9>"$cache/qt-$qt_version-mingw64-$key.lock"
+if ! flock -n 9; then
+    echo "Waiting for another build of Qt for Windows to finish" >&2
+    flock 9
+fi
+if [[ -f $prefix/.complete ]]; then
+    echo "$prefix"
+    exit 0
+fi
+
 # An interrupted build goes on where it stopped.
 work=$cache/work-$key
 rm -rf "$prefix"
