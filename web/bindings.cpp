@@ -12,6 +12,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <string>
@@ -52,6 +53,15 @@ public:
     void setText(const std::string& field, const std::string& text) { sheet_.setText(field, text); }
     int choice(const std::string& name) const { return sheet_.choice(name); }
     void setChoice(const std::string& name, int index) { sheet_.setChoice(name, index); }
+
+    // The texts of several fields at once, names and texts one a line: the
+    // page reads every result after a command, and one call costs less than
+    // forty. Result texts are numbers and never hold a line break.
+    std::string texts(const std::string& names) const { return joined(sheet_, names); }
+    std::string expansionTexts(const std::string& names) const
+    {
+        return joined(expansion_, names);
+    }
 
     std::string expansionText(const std::string& field) const { return expansion_.text(field); }
     void setExpansionText(const std::string& field, const std::string& text)
@@ -95,6 +105,20 @@ public:
     }
 
 private:
+    static std::string joined(const velmora::FieldSheet& sheet, const std::string& names)
+    {
+        std::string out;
+        std::size_t start = 0;
+        while (start <= names.size()) {
+            const std::size_t end = std::min(names.find('\n', start), names.size());
+            if (start > 0)
+                out += '\n';
+            out += sheet.text(std::string_view(names).substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }
+
     ResultSheet sheet_;
     ExpansionSheet expansion_;
     bool taxEnabled_ = false;
@@ -304,6 +328,8 @@ EMSCRIPTEN_BINDINGS(velmora)
     class_<Calculator>("Calculator")
         .constructor<>()
         .function("text", &Calculator::text)
+        .function("texts", &Calculator::texts)
+        .function("expansionTexts", &Calculator::expansionTexts)
         .function("setText", &Calculator::setText)
         .function("choice", &Calculator::choice)
         .function("setChoice", &Calculator::setChoice)

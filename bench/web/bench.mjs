@@ -31,7 +31,7 @@ async function firstFrame(address) {
             if (document.documentElement.dataset.ready !== 'true') return;
             observer.disconnect();
             requestAnimationFrame(() => { window.firstFrame = performance.now(); });
-        }).observe(document.documentElement, { attributes: true });
+        }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
     });
     await page.goto(address + entries);
     await page.waitForFunction(() => window.firstFrame !== undefined, null, { timeout: 120_000 });

@@ -13,7 +13,8 @@ repo=$web_repo
 web=$(cd "${1:-$repo/build/web}" && pwd)
 work=$web/bench
 
-"$repo/scripts/ensure-packages.sh" chromium nodejs npm
+"$repo/scripts/ensure-packages.sh" chromium nodejs
+web_ensure_npm
 mkdir -p "$work"
 web_work_folder "$work"
 web_npm_packages "$work"

@@ -22,7 +22,8 @@ web=$(cd "${1:-$repo/build/web}" && pwd)
 native=${VELMORA_NATIVE_BUILD:-$repo/build/dev}
 work=${VELMORA_WEB_WORK:-$web/browser-tests}
 
-"$repo/scripts/ensure-packages.sh" chromium poppler-utils nodejs npm
+"$repo/scripts/ensure-packages.sh" chromium poppler-utils nodejs
+web_ensure_npm
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 rm -rf "$work/reference" "$work/out"

@@ -2,11 +2,17 @@
 # that keeps everything the browser, node and npm write, the pinned npm
 # packages installed into it, and a site served on a free loopback port.
 #
+#     web_ensure_npm               # Debian's npm, unless node has one
 #     web_work_folder WORK         # sets HOME, TMPDIR, npm's cache ... to WORK
 #     web_npm_packages WORK        # npm ci of tests/web/package-lock.json
 #     web_serve FOLDER WORK        # sets web_url; the server ends with the script
 
 web_repo=$(cd "$(dirname "$0")/../.." && pwd)
+
+# A node that brings its own npm (NodeSource's) conflicts with Debian's npm.
+web_ensure_npm() {
+    command -v npm >/dev/null || "$web_repo/scripts/ensure-packages.sh" npm
+}
 
 web_work_folder() {
     mkdir -p "$1/home" "$1/tmp"

@@ -323,6 +323,8 @@ test('a link with the entries in its fragment opens with the same results', asyn
     await window.getByRole('checkbox', { name: 'Stoffe' }).check();
     await window.getByRole('textbox', { name: 'Anzahl der Markthäuser' }).fill('2');
     await window.getByRole('button', { name: 'Berechnen' }).click();
+    // The address follows once the results are shown.
+    await expect.poll(() => new URL(page.url()).hash).toContain('Form3.Edit2=2');
     const link = page.url();
     expect(new URL(link).hash).toContain('Edit1=12');
     const before = await results(page);

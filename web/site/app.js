@@ -51,9 +51,15 @@ function showError(message) {
 const outputs = new Map(); // field -> <output> of the main sheet
 const expansionOutputs = new Map();
 
+// Every result after a command, read in one call per sheet.
 function refresh() {
-    for (const [field, out] of outputs) out.value = calc.text(field);
-    for (const [field, out] of expansionOutputs) out.value = calc.expansionText(field);
+    const show = (map, texts) => {
+        const all = texts([...map.keys()].join('\n')).split('\n');
+        let i = 0;
+        for (const out of map.values()) out.value = all[i++];
+    };
+    show(outputs, (names) => calc.texts(names));
+    show(expansionOutputs, (names) => calc.expansionTexts(names));
 }
 
 function entry(id, label, value) {
@@ -170,19 +176,17 @@ function taxPage() {
 }
 
 // The rule keeps its hyphens and the desktop's width (306 px, or the
-// screen's if that is narrower): the letters move closer together.
+// screen's if that is narrower): the letters move closer together. Measured
+// when its page is shown, so that the first frame waits for no layout.
 function fitRule() {
     const rule = document.getElementById('Label58');
-    const page = rule.closest('[role=tabpanel]');
-    const wasHidden = page.hidden;
-    page.hidden = false;
+    if (rule.closest('[role=tabpanel]').hidden) return;
     rule.style.letterSpacing = '0px';
     const natural = rule.getBoundingClientRect().width;
     const box = getComputedStyle(rule.parentElement);
     const room = rule.parentElement.clientWidth - parseFloat(box.paddingLeft) - parseFloat(box.paddingRight);
     const width = Math.min(306, room);
     rule.style.letterSpacing = `${(width - natural) / T.taxRuleHyphens}px`;
-    page.hidden = wasHidden;
 }
 addEventListener('resize', fitRule);
 
@@ -208,6 +212,7 @@ function tabs(pages) {
             t.tabIndex = on ? 0 : -1;
             document.getElementById(t.getAttribute('aria-controls')).hidden = !on;
         }
+        fitRule();
         tab.focus();
     };
     list.addEventListener('click', (e) => { const t = e.target.closest('[role=tab]'); if (t) select(t); });
@@ -233,6 +238,7 @@ function chainsWindow() {
     // Editable, as on the desktop; what the user types stays until the page goes.
     const memo = el('textarea', { id: 'Form2-Memo1', 'aria-labelledby': 'Form2-title', spellcheck: 'false' });
     memo.value = L.chainLines.map((l) => `${l}\n`).join('') + '\n';
+    memo.setSelectionRange(0, 0); // opens at the first line
     dialog.append(el('div', { class: 'window-title' }, el('h2', { id: 'Form2-title' }, T.chainsTitle), closeButton(dialog)), memo);
     return dialog;
 }
@@ -288,7 +294,18 @@ function readExpansion() {
 
 const ran = { main: false, tax: false, expansion: false };
 
+// Written after the frame with the results: the browser takes its time over
+// an address change, and the results need not wait for it.
+let fragmentPending = false;
 function saveFragment() {
+    if (fragmentPending) return;
+    fragmentPending = true;
+    requestAnimationFrame(() => setTimeout(() => {
+        fragmentPending = false;
+        writeFragment();
+    }, 0));
+}
+function writeFragment() {
     const state = {};
     if (ran.main) {
         state[T.populationModeChoice] = choiceOf(T.populationModeChoice);
@@ -357,7 +374,6 @@ const form2 = chainsWindow();
 const form3 = expansionWindow();
 app.replaceChildren(el('h1', { class: 'title' }, L.title), tabList, calcPage, taxPageEl, form2, form3, errorBox);
 refresh();
-fitRule();
 
 const on = (id, f) => document.getElementById(id).addEventListener('click', f);
 on('Button1', mainCommand);
