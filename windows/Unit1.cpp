@@ -38,7 +38,6 @@ namespace
 constexpr QSize kClientSize{1041, 621};
 constexpr QPoint kScreenPosition{160, 110};
 
-const QString kSansFamily = QStringLiteral("MS Sans Serif");
 const QString kHeadingFamily = QStringLiteral("Comic Sans MS");
 
 struct PanelLayout {
@@ -208,7 +207,6 @@ TForm1::TForm1(QWidget* parent)
     // the application icon belongs.
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quirrel's Velmora Rechner v" VELMORA_SHOWN_VERSION));
-    setFont(LayoutFont(kSansFamily, 8));
     setFixedSize(kClientSize);
     PlaceWindow(this, kScreenPosition);
 

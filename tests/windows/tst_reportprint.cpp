@@ -35,6 +35,8 @@
 #include <sys/types.h>
 
 #ifdef Q_OS_WIN
+#include "printservice_win.h"
+
 #include <windows.h>
 #endif
 

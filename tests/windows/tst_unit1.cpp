@@ -644,6 +644,10 @@ void TestMainWindow::enterAndEscape()
 
 void TestMainWindow::textsFitTheirPlaces()
 {
+    // Run again at other scale factors (CMakeLists.txt): the factor must
+    // have reached the program, or the run checks scale 1 a second time.
+    if (const QByteArray scale = qgetenv("VELMORA_SCALE_FACTOR"); !scale.isEmpty())
+        QCOMPARE(qgetenv("QT_SCALE_FACTOR"), scale);
     // With the substitute fonts every text is whole: labels inside their
     // parent and clear of their neighbours, captions and items inside their
     // controls.
