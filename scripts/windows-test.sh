@@ -23,7 +23,8 @@ qt=$(scripts/build-qt-windows.sh --prefix)
 # the desktop. HOME and the XDG folders too, so nothing of wine's lands in
 # the user's home (checked at the end).
 mkdir -p "$build/wine-home"
-scripts/home-check.sh take "$build/wine-home/.before"
+# Qt for Windows lies outside the build folder, and the tests run its DLLs.
+scripts/home-check.sh take "$build/wine-home/.before" "$qt"
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME=$build/wine-home XDG_CONFIG_HOME=$build/wine-home/.config \
     XDG_CACHE_HOME=$build/wine-home/.cache XDG_DATA_HOME=$build/wine-home/.local/share

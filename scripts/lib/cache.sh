@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced: the folder outside the clone where Qt for Windows is built once
 # per machine (scripts/build-qt-windows.sh). VELMORA_CACHE_DIR moves it.
 velmora_cache_dir() {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced: the project's version and the form the window caption shows.
 #   velmora_project_version    1.0.6, from the top CMakeLists.txt
 #   velmora_shown_version      1.06: minor and patch run together
