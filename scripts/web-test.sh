@@ -18,8 +18,11 @@ browser_tests=tests/web/run.sh
 if [[ -x $browser_tests ]]; then
     test_home=$PWD/$build_dir/test-home
     echo "Browser tests: $browser_tests"
+    mkdir -p "$test_home"
+    scripts/home-check.sh take "$test_home/.browser-before"
     HOME=$test_home XDG_CONFIG_HOME=$test_home/config XDG_CACHE_HOME=$test_home/cache \
         XDG_DATA_HOME=$test_home/data XDG_STATE_HOME=$test_home/state \
         "$browser_tests" "$PWD/$build_dir" || status=1
+    scripts/home-check.sh compare "$test_home/.browser-before" || status=1
 fi
 exit "$status"
