@@ -13,7 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 linux_build=${1:-}
 
-scripts/ensure-packages.sh wine64 wine xvfb xauth xdotool x11-utils unzip poppler-utils cups
+scripts/ensure-packages.sh wine64 wine xvfb xauth xdotool x11-utils unzip poppler-utils cups \
+    python3-pefile openssl osslsigncode
 
 scripts/windows.sh --with-tests
 build=$PWD/build/windows
