@@ -14,10 +14,15 @@ cd "$(dirname "$0")/.."
 build=build/windows
 toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
 
-scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis dpkg-dev qt6-base-dev \
-    qt6-base-dev-tools qt6-translations-l10n googletest
+scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis osslsigncode dpkg-dev \
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
 
 [[ ${1:-} == --deps ]] && exit 0
+
+# Signing (README): the certificate and key named relative to where make runs.
+for var in VELMORA_SIGN_CERT VELMORA_SIGN_KEY; do
+    [[ -n ${!var:-} ]] && export "$var=$(realpath "${!var}")"
+done
 
 qt=$(scripts/build-qt-windows.sh)
 
