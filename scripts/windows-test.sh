@@ -60,10 +60,10 @@ ctest --test-dir "$build" --output-on-failure --timeout 900
 unset WINEPATH
 
 echo "== the portable zip, printing on a print scheduler of the run'"'"'s own"
-scripts/print-service.sh "$build" tests/windows/windows-e2e.sh zip "$build" "$linux_build"
+scripts/print-service.sh "$build" tests/wine/windows-e2e.sh zip "$build" "$linux_build"
 
 echo "== the installer"
-tests/windows/windows-e2e.sh installer "$build"
+tests/wine/windows-e2e.sh installer "$build"
 ' windows-test "$build" "$qt" "$linux_build"
 
 # Nothing outside the build folder: the real home's hidden entries (the Qt

@@ -26,23 +26,14 @@ done
 
 qt=$(scripts/build-qt-windows.sh)
 
-# Debian has no MinGW GoogleTest: built from its sources once per build folder.
-gtest=$build/googletest
-if [[ ! -f $gtest/install/lib/libgtest.a ]]; then
-    cmake -S /usr/src/googletest -B "$gtest/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF \
-        -DCMAKE_INSTALL_PREFIX="$PWD/$gtest/install" >/dev/null
-    cmake --build "$gtest/build" -j"$(nproc)" >/dev/null
-    cmake --install "$gtest/build" >/dev/null
-fi
+gtest_dir=$(scripts/googletest-mingw.sh "$build/googletest")
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR="${VELMORA_WERROR:-OFF}" \
     -DVELMORA_QT_WINDOWS="$qt" -DCMAKE_PREFIX_PATH="$qt" \
     -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
-    -DGTest_DIR="$PWD/$gtest/install/lib/cmake/GTest" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/wine-run.sh" >/dev/null
+    -DGTest_DIR="$gtest_dir" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/wine/wine-run.sh" >/dev/null
 if [[ ${1:-} == --with-tests ]]; then
     cmake --build "$build" -j"$(nproc)"
 else

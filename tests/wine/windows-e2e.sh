@@ -9,8 +9,9 @@
 #       (VELMORA_PRINT_OUT set), it also prints the report through Windows'
 #       print dialog on wine's printer for the run's own print scheduler.
 #   windows-e2e.sh installer BUILD_DIR
-#       installs silently, starts the installed program, uninstalls silently
-#       and checks that no file, shortcut or registry entry is left.
+#       installs silently, starts the installed program, saves a report
+#       through its dialog, closes it, uninstalls silently and checks that no
+#       file, shortcut or registry key of the program or its dialogs is left.
 set -euo pipefail
 mode=${1:?usage: windows-e2e.sh zip|installer BUILD_DIR [LINUX_BUILD_DIR]}
 build=$(realpath "${2:?build folder}")
@@ -47,13 +48,38 @@ main_window() {
 
 keys() { xdotool key --delay 120 "$@"; }
 
+# The visible window whose title matches the pattern, once it is there (60 s
+# at most): dialogs are waited for by their title before anything is typed.
+window_titled() {
+    local pattern=$1 id
+    id=$(timeout 60 xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+    [[ -n $id ]] || fail "no window titled \"$pattern\" within 60 s"
+    echo "$id"
+}
+
+# Gives the window the keyboard focus and waits until X reports it there
+# (10 s at most), so that no key goes to the window before it.
+focus() {
+    local window=$1
+    for _ in $(seq 100); do
+        xdotool windowfocus "$window" 2>/dev/null || true
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$window" ]] && return 0
+        sleep 0.1
+    done
+    fail "window $window did not take the keyboard focus within 10 s"
+}
+
+# Qt's save dialog in German or English (the locale decides); Windows' or
+# Qt's print dialog likewise.
+save_dialog='^(Speichern unter|Save As)$'
+print_dialog='^(Drucken|Print)$'
+
 # Through the keyboard, as a user without a mouse: the houses of the worked
 # example (12, 7, 5, 3, 1) into the five entries, "Berechnen", then "Datei
 # speichern" and the file name typed into the dialog.
 calculate_and_save() {
     local window=$1 target=$2
-    xdotool windowfocus --sync "$window" || xdotool windowfocus "$window"
-    sleep 1
+    focus "$window"
     keys Tab Tab # the tab row, "Berechnen", the first entry
     for count in 12 7 5 3 1; do
         keys ctrl+a
@@ -61,21 +87,32 @@ calculate_and_save() {
         keys Tab
     done
     keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space # "Berechnen"
-    sleep 1
     keys Tab Tab Tab Tab Tab Tab Tab Tab space # "Datei speichern"
-    sleep 3
+    focus "$(window_titled "$save_dialog")"
     keys ctrl+a
     xdotool type --delay 40 "$target"
     keys Return
 }
 
+# The report is written to a temporary file and renamed into place: once it
+# is there, it is whole.
 wait_for_file() {
     local file=$1
     for _ in $(seq 300); do
-        [[ -s $file ]] && { sleep 1; return 0; }
+        [[ -s $file ]] && return 0
         sleep 0.1
     done
     fail "no report at $file within 30 s"
+}
+
+# Waits for the program to end (30 s at most).
+wait_for_exit() {
+    local pid=$1
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    fail "the program did not end within 30 s of closing its window"
 }
 
 case $mode in
@@ -95,16 +132,19 @@ zip)
     echo "ok: the report was saved through the dialog ($(stat -c %s "$report") bytes)"
     if [[ -n ${VELMORA_PRINT_OUT:-} ]]; then
         # Focus is back on "Datei speichern"; next is "Datei drucken".
+        focus "$window"
         keys Tab space
-        sleep 3
+        focus "$(window_titled "$print_dialog")"
         keys Return # the print dialog's OK, on the scheduler's queue
+        pdf=
         for _ in $(seq 600); do
             pdf=$(ls "$VELMORA_PRINT_OUT"/job-*.pdf 2>/dev/null | head -n 1 || true)
-            [[ -n $pdf ]] && break
+            # Whole once poppler can read it.
+            [[ -n $pdf ]] && pdfinfo "$pdf" >/dev/null 2>&1 && break
+            pdf=
             sleep 0.1
         done
         [[ -n $pdf ]] || fail "no print job reached the print scheduler within 60 s"
-        sleep 1
         pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
         creator=$(pdfinfo "$pdf" | sed -n 's/^Creator: *//p')
         [[ $pages == 1 && $creator == *Wine* ]] || fail "printed $pages pages by '$creator', not the one page through wine"
@@ -129,12 +169,25 @@ zip)
 installer)
     setup=$(ls "$build"/velmora-*-setup.exe)
     drive_c=$WINEPREFIX/drive_c
+    # The registry keys that are the program's by name: the installer's, and
+    # Qt's file dialog state ("QtProject"), which the dialog writes when it
+    # is destroyed with the main window.
+    own_keys() {
+        local hive
+        for hive in system user; do
+            sed -n 's/^\[\([^]]*\)\].*/'"$hive"': \1/p' "$WINEPREFIX/$hive.reg"
+        done | grep -iE 'velmora|qtproject' | sort || true
+    }
     snapshot() {
         wineserver -w
         find "$drive_c" -path "$drive_c/windows" -prune -o -path '*/Temp' -prune -o -print | sort
-        # The installer's own names (the build folder's path holds "velmora" too).
+        own_keys
+        # The installer's own names in values too (the build folder's path
+        # may hold "velmora").
         grep -ic 'velmora rechner' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true
     }
+    # The window tests of this run used Qt's dialogs in this prefix too.
+    wine reg delete 'HKCU\Software\QtProject' /f >/dev/null 2>&1 || true
     snapshot >"$work/before"
     wine "$setup" /S
     wineserver -w
@@ -146,17 +199,36 @@ installer)
     find "$drive_c" -path '*/Start Menu/*' -name 'Velmora Rechner.lnk' | grep -q . ||
         fail "no Start-menu entry"
     echo "ok: installed, with its Start-menu entry and its entry among the installed programs"
-    (cd "$installed" && exec env -u WINEPATH wine ./Velmora.exe) >"$work/wine.log" 2>&1 &
+    own_keys >"$work/installed-keys"
+
+    # A user's run: a report saved through the dialog, then the window
+    # closed with Alt+F4, so that the program ends as it does on Windows.
+    report=$work/installed/Velmora_Verbrauch.txt
+    mkdir -p "$work/installed"
+    (cd "$installed" && exec env -u WINEPATH LC_ALL=de_DE.UTF-8 wine ./Velmora.exe) >"$work/wine.log" 2>&1 &
     pids+=($!)
-    main_window "${pids[-1]}" >/dev/null
+    window=$(main_window "${pids[-1]}")
     echo "ok: the installed program showed \"$title\""
-    kill "${pids[-1]}" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
+    calculate_and_save "$window" "$(winepath -w "$report")"
+    wait_for_file "$report"
+    focus "$window"
+    keys alt+F4
+    wait_for_exit "${pids[-1]}"
+    wineserver -w
+    echo "ok: the installed program saved a report and ended with its window"
+    own_keys | comm -13 "$work/installed-keys" - >"$work/program-keys"
+    if [[ -s $work/program-keys ]]; then
+        echo "the program's run wrote these keys:"
+        sed 's/^/  /' "$work/program-keys"
+    else
+        echo "ok: the program's run wrote no registry key of its own"
+    fi
+
     wine "$installed/Uninstall.exe" /S
     wineserver -w
     snapshot >"$work/after"
     diff "$work/before" "$work/after" >&2 || fail "the uninstaller left the above behind"
-    echo "ok: uninstalled; no file, shortcut or registry entry left"
+    echo "ok: uninstalled; no file, shortcut or registry key of the program or its dialogs left"
     ;;
 *)
     fail "unknown mode $mode"
