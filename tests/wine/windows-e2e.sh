@@ -115,20 +115,27 @@ wait_for_exit() {
     fail "the program did not end within 30 s of closing its window"
 }
 
+# Starts Velmora.exe in FOLDER, with nothing from the build on the search
+# path (the folder must be whole), and saves a calculation's report to REPORT
+# through the dialog. The main window's id is left in $window.
+run_and_save() {
+    local folder=$1 report=$2 what=$3
+    mkdir -p "$(dirname "$report")"
+    (cd "$folder" && exec env -u WINEPATH LC_ALL=de_DE.UTF-8 wine ./Velmora.exe) >>"$work/wine.log" 2>&1 &
+    pids+=($!)
+    window=$(main_window "${pids[-1]}")
+    echo "ok: $what showed \"$title\""
+    calculate_and_save "$window" "$(winepath -w "$report")"
+    wait_for_file "$report"
+}
+
 case $mode in
 zip)
     zip=$(ls "$build"/velmora-*-windows-x64.zip)
     unzip -q "$zip" -d "$work/unpacked"
     folder=$(ls -d "$work/unpacked"/velmora-*)
     report=$work/windows/Velmora_Verbrauch.txt
-    mkdir -p "$work/windows"
-    # Nothing from the build on the search path: the folder must be whole.
-    (cd "$folder" && exec env -u WINEPATH LC_ALL=de_DE.UTF-8 wine ./Velmora.exe) >"$work/wine.log" 2>&1 &
-    pids+=($!)
-    window=$(main_window "${pids[-1]}")
-    echo "ok: the unpacked zip showed \"$title\""
-    calculate_and_save "$window" "$(winepath -w "$report")"
-    wait_for_file "$report"
+    run_and_save "$folder" "$report" "the unpacked zip"
     echo "ok: the report was saved through the dialog ($(stat -c %s "$report") bytes)"
     if [[ -n ${VELMORA_PRINT_OUT:-} ]]; then
         # Focus is back on "Datei speichern"; next is "Datei drucken".
@@ -203,14 +210,7 @@ installer)
 
     # A user's run: a report saved through the dialog, then the window
     # closed with Alt+F4, so that the program ends as it does on Windows.
-    report=$work/installed/Velmora_Verbrauch.txt
-    mkdir -p "$work/installed"
-    (cd "$installed" && exec env -u WINEPATH LC_ALL=de_DE.UTF-8 wine ./Velmora.exe) >"$work/wine.log" 2>&1 &
-    pids+=($!)
-    window=$(main_window "${pids[-1]}")
-    echo "ok: the installed program showed \"$title\""
-    calculate_and_save "$window" "$(winepath -w "$report")"
-    wait_for_file "$report"
+    run_and_save "$installed" "$work/installed/Velmora_Verbrauch.txt" "the installed program"
     focus "$window"
     keys alt+F4
     wait_for_exit "${pids[-1]}"
