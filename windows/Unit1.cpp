@@ -4,8 +4,10 @@
 #include "Unit3.h"
 #include "accessibility.h"
 #include "application.h"
+#include "artwork.h"
 #include "calculation.h"
-#include "desktop.h"
+#include "look.h"
+#include "placement.h"
 #include "reportcommands.h"
 #include "version.h"
 

@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
-#include "desktop.h"
+#include "look.h"
+#include "placement.h"
 #include "secondarywindow.h"
 
 #include <QPlainTextEdit>

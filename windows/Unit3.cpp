@@ -2,8 +2,10 @@
 
 #include "accessibility.h"
 #include "application.h"
+#include "artwork.h"
 #include "calculation.h"
-#include "desktop.h"
+#include "look.h"
+#include "placement.h"
 #include "secondarywindow.h"
 
 #include <QCheckBox>

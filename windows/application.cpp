@@ -1,7 +1,8 @@
 #include "application.h"
 
 #include "accessibility.h"
-#include "desktop.h"
+#include "artwork.h"
+#include "look.h"
 #include "numbertext.h"
 
 #include <QEvent>
@@ -16,8 +17,8 @@
 #include <QStyleOption>
 #include <QToolTip>
 
-#include <string>
 #include <qdrawutil.h>
+#include <string>
 
 #ifdef Q_OS_WIN
 #include <QAbstractNativeEventFilter>

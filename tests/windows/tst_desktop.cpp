@@ -7,7 +7,8 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "application.h"
-#include "desktop.h"
+#include "look.h"
+#include "placement.h"
 
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -144,8 +145,7 @@ void TestDesktop::layoutFont_data()
     const QString installed = QFontDatabase::families().value(0);
     QVERIFY(!installed.isEmpty());
     const QString missing = QStringLiteral("Velmora Missing Face");
-    QFont::insertSubstitutions(QStringLiteral("Velmora Missing Face A"),
-                               {missing, installed});
+    QFont::insertSubstitutions(QStringLiteral("Velmora Missing Face A"), {missing, installed});
     QFont::insertSubstitution(QStringLiteral("Velmora Missing Face B"), missing);
 
     QTest::newRow("installed: itself") << installed << installed;

@@ -1,8 +1,8 @@
 // "Datei speichern" and "Datei drucken" as the player reaches them: the
 // buttons of the main window, their dialogs and the error box. The report's
 // own rules (bytes, pagination, the real print queue) are tested in
-// tests/report; here only the wiring. Runs without a print scheduler, or
-// with one that never answers.
+// tst_reportsave and tst_reportprint; here only the wiring. Runs without a
+// print scheduler, or with one that never answers.
 
 #include "Unit1.h"
 #include "application.h"

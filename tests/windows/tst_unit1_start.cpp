@@ -6,7 +6,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "boxwatcher.h"
-#include "desktop.h"
+#include "look.h"
 #include "numbertext.h"
 #include "reporterrors.h"
 #include "resultsheet.h"

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "reportsupport.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,9 +2,9 @@
 #include "printservice.h"
 #include "reportcommands.h"
 #include "reportprint.h"
+#include "reportsupport.h"
 #include "reporttext.h"
 #include "sheetfixtures.h"
-#include "support.h"
 #include "systemerror.h"
 
 #include <QApplication>

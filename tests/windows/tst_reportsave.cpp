@@ -1,9 +1,9 @@
 #include "calculation.h"
 #include "reportcommands.h"
 #include "reportfile.h"
+#include "reportsupport.h"
 #include "reporttext.h"
 #include "sheetfixtures.h"
-#include "support.h"
 #include "systemerror.h"
 
 #include <QDir>
