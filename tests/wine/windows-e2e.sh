@@ -11,7 +11,8 @@
 #   windows-e2e.sh installer BUILD_DIR
 #       installs silently, starts the installed program, saves a report
 #       through its dialog, closes it, uninstalls silently and checks that no
-#       file, shortcut or registry key of the program or its dialogs is left.
+#       file, shortcut or registry key of the program's is left (Qt's file
+#       dialog state, shared by all Qt programs, is listed).
 set -euo pipefail
 mode=${1:?usage: windows-e2e.sh zip|installer BUILD_DIR [LINUX_BUILD_DIR]}
 build=$(realpath "${2:?build folder}")
@@ -176,15 +177,20 @@ zip)
 installer)
     setup=$(ls "$build"/velmora-*-setup.exe)
     drive_c=$WINEPREFIX/drive_c
-    # The registry keys that are the program's by name: the installer's, and
-    # Qt's file dialog state ("QtProject"), which the dialog writes when it
-    # is destroyed with the main window.
-    own_keys() {
+    # The registry keys that are the program's or its dialogs' by name.
+    # Qt's file dialog keeps its state (the folders visited, the view) under
+    # QtProject\OrganizationDefaults, written when the dialog is destroyed
+    # with the main window: a key every Qt program's file dialog shares, so
+    # the uninstaller leaves it (README); it is listed, not counted as ours.
+    keys_named() {
         local hive
         for hive in system user; do
             sed -n 's/^\[\([^]]*\)\].*/'"$hive"': \1/p' "$WINEPREFIX/$hive.reg"
         done | grep -iE 'velmora|qtproject' | sort || true
     }
+    shared_qt_key='QtProject\\\\OrganizationDefaults'
+    own_keys() { keys_named | grep -v "$shared_qt_key" || true; }
+    shared_keys() { keys_named | grep "$shared_qt_key" || true; }
     snapshot() {
         wineserver -w
         find "$drive_c" -path "$drive_c/windows" -prune -o -path '*/Temp' -prune -o -print | sort
@@ -217,18 +223,19 @@ installer)
     wineserver -w
     echo "ok: the installed program saved a report and ended with its window"
     own_keys | comm -13 "$work/installed-keys" - >"$work/program-keys"
-    if [[ -s $work/program-keys ]]; then
-        echo "the program's run wrote these keys:"
-        sed 's/^/  /' "$work/program-keys"
-    else
-        echo "ok: the program's run wrote no registry key of its own"
+    [[ ! -s $work/program-keys ]] ||
+        { sed 's/^/  /' "$work/program-keys" >&2; fail "the program's run wrote the above keys of its own"; }
+    echo "ok: the program's run wrote no registry key of its own"
+    if [[ -n $(shared_keys) ]]; then
+        echo "Qt's file dialog wrote its shared state:"
+        shared_keys | sed 's/^/  /'
     fi
 
     wine "$installed/Uninstall.exe" /S
     wineserver -w
     snapshot >"$work/after"
     diff "$work/before" "$work/after" >&2 || fail "the uninstaller left the above behind"
-    echo "ok: uninstalled; no file, shortcut or registry key of the program or its dialogs left"
+    echo "ok: uninstalled; no file, shortcut or registry key of the program's left"
     ;;
 *)
     fail "unknown mode $mode"
