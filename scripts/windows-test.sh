@@ -6,7 +6,8 @@
 #   2. the portable zip unpacked and driven through its window: a calculation,
 #      the report saved through the dialog, its bytes against the Linux
 #      program's (when a Linux build is given),
-#   3. the installer: silent install, start, silent uninstall, nothing left.
+#   3. the installer: silent install, a save through the installed program
+#      and a normal close, silent uninstall, nothing of the program's left.
 #   scripts/windows-test.sh [LINUX_BUILD_DIR]
 # Wine is not Windows: see README.md for what it does not show.
 set -euo pipefail
