@@ -55,10 +55,19 @@ esac
 build=build/cross-$target
 options=(-DVELMORA_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Release)
 if [[ $target == windows ]]; then
-    gtest_dir=$(scripts/googletest-mingw.sh "$build/googletest")
+    # Debian has no MinGW GoogleTest: build it from its sources once.
+    gtest=$build/googletest
+    if [[ ! -f $gtest/install/lib/libgtest.a ]]; then
+        cmake -S /usr/src/googletest -B "$gtest/build" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_EXE_LINKER_FLAGS=-static -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF \
+            -DCMAKE_INSTALL_PREFIX="$PWD/$gtest/install" >/dev/null
+        cmake --build "$gtest/build" -j2 >/dev/null
+        cmake --install "$gtest/build" >/dev/null
+    fi
     # Named directly: the toolchain's find root would re-root a prefix path.
     # Static, so wine needs none of MinGW's DLLs.
-    options+=(-DGTest_DIR="$gtest_dir" -DCMAKE_EXE_LINKER_FLAGS=-static)
+    options+=(-DGTest_DIR="$PWD/$gtest/install/lib/cmake/GTest" -DCMAKE_EXE_LINKER_FLAGS=-static)
     # A prefix of our own inside the build, made once; quiet about the missing display.
     export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     trap 'wineserver -w 2>/dev/null || true' EXIT
