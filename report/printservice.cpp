@@ -5,16 +5,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLibrary>
+#include <QtGlobal>
 
 #include <cerrno>
 #include <chrono>
 #include <future>
 
-#ifdef VELMORA_HAVE_CUPS
-#include <QLibrary>
-
 #include <cups/cups.h>
-#endif
 
 namespace velmora
 {
@@ -24,7 +22,6 @@ namespace
 
 enum class ServiceAnswer { Answered, Absent, Hung };
 
-#ifdef VELMORA_HAVE_CUPS
 // libcups is loaded when printing first asks for the service, not linked:
 // linked, it and the libraries it needs (about twenty: Kerberos, GnuTLS,
 // Avahi, ...) would be loaded and relocated at every start. Qt keeps its own
@@ -54,14 +51,18 @@ template <typename Function> void Resolve(QLibrary& library, const char* name, F
 
 // libcups.so.2, loaded once for the rest of the run: it keeps state per
 // thread, so it is never unloaded (QLibrary's destructor leaves it loaded).
-// Without the library or one of its functions, all are null.
+// Without the library or one of its functions, all are null, and the log
+// says so once: printing then goes on without the bound.
 const CupsFunctions& Cups()
 {
     static const CupsFunctions cups = [] {
         QLibrary library(QStringLiteral("cups"), 2);
         CupsFunctions found;
-        if (!library.load())
+        if (!library.load()) {
+            qWarning("libcups cannot be loaded, the print service is not asked within a bound: %s",
+                     qUtf8Printable(library.errorString()));
             return found;
+        }
         Resolve(library, "cupsServer", found.server);
         Resolve(library, "ippPort", found.port);
         Resolve(library, "cupsEncryption", found.encryption);
@@ -70,7 +71,12 @@ const CupsFunctions& Cups()
         Resolve(library, "cupsGetNamedDest", found.getNamedDest);
         Resolve(library, "cupsFreeDests", found.freeDests);
         Resolve(library, "httpClose", found.close);
-        return found.complete() ? found : CupsFunctions{};
+        if (!found.complete()) {
+            qWarning("libcups lacks a function, the print service is not asked within a bound: %s",
+                     qUtf8Printable(library.fileName()));
+            return CupsFunctions{};
+        }
+        return found;
     }();
     return cups;
 }
@@ -101,12 +107,6 @@ ServiceAnswer AskForDefaultDestination(int timeoutMs)
     cups.close(http);
     return timedOut ? ServiceAnswer::Hung : ServiceAnswer::Answered;
 }
-#else
-ServiceAnswer AskForDefaultDestination(int)
-{
-    return ServiceAnswer::Answered;
-}
-#endif
 
 } // namespace
 

@@ -19,9 +19,4 @@ inline constexpr int kPrintServiceAnswerSeconds = 5;
 // with Windows' code and description.
 void EnsurePrintServiceAnswers();
 
-#ifdef _WIN32
-// What GetDefaultPrinterW's error code means for printing (see above).
-void CheckDefaultPrinterAnswer(unsigned long error);
-#endif
-
 } // namespace velmora

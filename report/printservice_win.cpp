@@ -1,6 +1,7 @@
 // Windows: the print spooler answers for itself, so no bounded wait is
 // needed; what counts is Windows' own answer for the default printer.
 
+#include "printservice_win.h"
 #include "printservice.h"
 
 #include "reporterrors.h"

@@ -62,7 +62,8 @@ layout=2
 compiler=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix gcc-mingw-w64-base \
     mingw-w64-x86-64-dev 2>/dev/null || true)
 key=$(printf '%s\n' "$layout" "$debian_version" "${qt_options[@]}" "$compiler" | sha256sum | cut -c1-12)
-cache=${VELMORA_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:?}/.cache}/velmora}
+source scripts/lib/cache.sh
+cache=$(velmora_cache_dir)
 prefix=$cache/qt-$qt_version-mingw64-$key
 if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
     echo "$prefix"

@@ -18,5 +18,18 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "Installing: ${missing[*]}"
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-"${apt[@]}" update -qq
+# The lock timeout covers installing, not "update": its lists lock is
+# waited for here, up to ten minutes as well.
+deadline=$((SECONDS + 600))
+until output=$("${apt[@]}" update -qq 2>&1); do
+    if [[ $output == *"Could not get lock /var/lib/apt/lists/lock"* ]] && ((SECONDS < deadline)); then
+        [[ -n ${waiting:-} ]] || echo "Waiting for another apt client to release its lists lock"
+        waiting=1
+        sleep 5
+        continue
+    fi
+    printf '%s\n' "$output" >&2
+    exit 1
+done
+[[ -z $output ]] || printf '%s\n' "$output"
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -9,8 +9,9 @@ set -euo pipefail
 
 package=velmora
 
-# Runs inside xvfb-run: start the installed command as a desktop would, with
-# a bare environment, and wait for the main window to be mapped.
+# Runs on a private X server (tests/windows/with-display.sh): start the
+# installed command as a desktop would, with a bare environment, and wait
+# for the main window to be mapped.
 if [[ ${1:-} == --start-installed ]]; then
     main_window=${2:?main window title}
     home=$(mktemp -d)
@@ -49,13 +50,15 @@ deb=${1:?usage: package-check.sh PACKAGE.deb}
 [[ $(id -u) -eq 0 ]] || { echo "package-check.sh: needs root (apt-get install)" >&2; exit 1; }
 deb=$(realpath "$deb")
 
-# The caption shows the package's version as the program does: 1.0.6 is "v1.06".
+# The package is this checkout's; its caption shows the version as the
+# program does.
+source "$(dirname "$0")/lib/version.sh"
 version=$(dpkg-deb -f "$deb" Version)
-if [[ ! $version =~ ^([0-9]+)\.([0-9]+)\.([0-9]+)(-.*)?$ ]]; then
-    echo "package-check.sh: unexpected package version '$version'" >&2
+if [[ ${version%%-*} != "$(velmora_project_version)" ]]; then
+    echo "package-check.sh: the package is version $version, this checkout $(velmora_project_version)" >&2
     exit 1
 fi
-main_window="Quirrel's Velmora Rechner v${BASH_REMATCH[1]}.${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
+main_window="Quirrel's Velmora Rechner v$(velmora_shown_version)"
 
 status() { dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true; }
 if [[ $(status) == [a-z]i* || $(status) == rc* ]]; then
@@ -91,7 +94,7 @@ comm -13 "$work/before" "$work/after" | grep -vx "$package" | sed 's/^/  pulled 
 dpkg -L "$package" >"$work/files"
 
 echo "== start"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --start-installed "$main_window"
+"$(dirname "$0")/../tests/windows/with-display.sh" "$0" --start-installed "$main_window"
 
 echo "== remove"
 "${apt[@]}" remove "$package" >"$work/apt-remove.log" || { cat "$work/apt-remove.log" >&2; exit 1; }

@@ -24,8 +24,8 @@ qt=$(scripts/build-qt-windows.sh --prefix)
 # A prefix of the run's own; no Mono or Gecko prompts, no launchers made for
 # the desktop. HOME and the XDG folders too, so nothing of wine's lands in
 # the user's home (checked at the end).
-real_home=${HOME:-}
-[[ -n $real_home ]] || real_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+mkdir -p "$build/wine-home"
+scripts/home-check.sh take "$build/wine-home/.before"
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME=$build/wine-home XDG_CONFIG_HOME=$build/wine-home/.config \
     XDG_CACHE_HOME=$build/wine-home/.cache XDG_DATA_HOME=$build/wine-home/.local/share
@@ -34,8 +34,6 @@ mkdir -p "$HOME"
 export CUPS_SERVER=/nonexistent/velmora.sock PRINTER= LPDEST=
 cleanup() { wineserver -k 2>/dev/null || true; }
 trap cleanup EXIT
-stamp=$build/wine-home/.started
-touch "$stamp"
 
 tests/windows/with-display.sh bash -c '
 set -euo pipefail
@@ -67,20 +65,6 @@ echo "== the installer"
 tests/wine/windows-e2e.sh installer "$build"
 ' windows-test "$build" "$qt" "$linux_build"
 
-# Nothing outside the build folder: the real home's hidden entries (the Qt
-# cache aside) and /etc.
-qt_cache=$(dirname "$qt")
-changed=$(
-    {
-        find "$real_home" -mindepth 1 -maxdepth 1 -name '.*' -print0 |
-            xargs -0 -r -I{} find {} -xdev \( -path "$PWD" -o -path "$qt_cache" \) -prune \
-                -o -newer "$stamp" -print
-        find /etc -xdev -newer "$stamp"
-    } 2>/dev/null || true
-)
-if [[ -n $changed ]]; then
-    echo "windows-test.sh: changed outside the build folder:" >&2
-    sed 's/^/  /' <<<"$changed" >&2
-    [[ ${VELMORA_STRICT_HOME_CHECK:-0} == 1 ]] && exit 1
-fi
+# Nothing outside the build folder (the home and /etc as the tests left them).
+scripts/home-check.sh compare "$build/wine-home/.before"
 echo "windows-test.sh: all passed"

@@ -38,7 +38,6 @@ namespace
 constexpr QSize kClientSize{1041, 621};
 constexpr QPoint kScreenPosition{160, 110};
 
-const QString kSansFamily = QStringLiteral("MS Sans Serif");
 const QString kHeadingFamily = QStringLiteral("Comic Sans MS");
 
 struct PanelLayout {
@@ -208,7 +207,6 @@ TForm1::TForm1(QWidget* parent)
     // the application icon belongs.
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quirrel's Velmora Rechner v" VELMORA_SHOWN_VERSION));
-    setFont(LayoutFont(kSansFamily, 8));
     setFixedSize(kClientSize);
     PlaceWindow(this, kScreenPosition);
 
@@ -219,12 +217,6 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::setSecondaryWindows(TForm2* form2, TForm3* form3)
-{
-    form2_ = form2;
-    form3_ = form3;
-}
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
@@ -511,8 +503,6 @@ void TForm1::Button4Click()
 
 TForm2& TForm1::chainsWindow()
 {
-    if (form2_)
-        return *form2_;
     if (!ownForm2_)
         ownForm2_ = std::make_unique<TForm2>();
     return *ownForm2_;
@@ -520,8 +510,6 @@ TForm2& TForm1::chainsWindow()
 
 TForm3& TForm1::expansionWindow()
 {
-    if (form3_)
-        return *form3_;
     if (!ownForm3_)
         ownForm3_ = std::make_unique<TForm3>(sheet_);
     return *ownForm3_;

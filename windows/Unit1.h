@@ -53,9 +53,6 @@ public:
     // asked for, not at start (the first frame does not show them); once
     // built they live as long as this window. Both only hide when closed;
     // the program ends with this window alone.
-    // setSecondaryWindows gives it other windows to open instead (tests); a
-    // null pointer returns to its own.
-    void setSecondaryWindows(TForm2* form2, TForm3* form3);
 
     // "Datei speichern" and "Datei drucken": the report buffer Memo1, the
     // save and print dialogs and the selected printer.
@@ -108,9 +105,6 @@ private:
     std::array<QPixmap, velmora::kTierCount> tierPictures_;
     std::vector<QLineEdit*> entries_;
     std::vector<QButtonGroup*> radioGroups_; // in focus order
-    // The caller's windows, see setSecondaryWindows.
-    TForm2* form2_ = nullptr;
-    TForm3* form3_ = nullptr;
     std::unique_ptr<velmora::ReportCommands> reports_;
     // Declared after sheet_, which Form3 reads: destroyed before it.
     std::unique_ptr<TForm2> ownForm2_;

@@ -52,7 +52,6 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Produktionsketten"));
-    setFont(LayoutFont(QStringLiteral("MS Sans Serif"), 8));
     // Only the main window's closing ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 

@@ -62,7 +62,6 @@ TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Angabe zum benötigten Material bei Expansion"));
-    setFont(LayoutFont(QStringLiteral("MS Sans Serif"), 8));
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_QuitOnClose, false);
 

@@ -4,12 +4,12 @@
 #include "artwork.h"
 #include "look.h"
 #include "numbertext.h"
+#include "regionalsettings.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
@@ -19,12 +19,6 @@
 
 #include <qdrawutil.h>
 #include <string>
-
-#ifdef Q_OS_WIN
-#include <QAbstractNativeEventFilter>
-#include <cwchar>
-#include <windows.h>
-#endif
 
 namespace
 {
@@ -124,12 +118,21 @@ HintFilter* hintFilter()
     return filter;
 }
 
+// The family and size every window and control is laid out in (11 pixels
+// high at 96 dpi). Set on the application alone; the windows inherit it.
+const QString kLayoutFamily = QStringLiteral("MS Sans Serif");
+constexpr int kLayoutPointSize = 8;
+
 void registerFontSubstitutes()
 {
-    // The layout is given for these families. Where they are missing, use the
-    // metric-compatible fonts that Debian ships (fonts-liberation2,
-    // fonts-comic-neue); Qt only substitutes when the family itself is absent.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The layout is given for these families. Where they are missing, use
+    // metric-compatible fonts: on Windows the TrueType face made with MS Sans
+    // Serif's metrics, since MS Sans Serif itself is a bitmap face that would
+    // not scale to 125 % or 150 % (LayoutFont); on Debian the fonts it ships
+    // (fonts-liberation2, fonts-comic-neue). Qt itself only substitutes when
+    // the family is absent.
+    QFont::insertSubstitutions(
+        kLayoutFamily, {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
 }
@@ -145,33 +148,11 @@ QIcon applicationIcon()
     return icon;
 }
 
-#ifdef Q_OS_WIN
-// Windows announces a change of the regional settings to every top-level
-// window as WM_SETTINGCHANGE "intl"; Qt 6.4 passes it on to no one.
-class RegionalSettingsWatch : public QAbstractNativeEventFilter
-{
-public:
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType == "windows_generic_MSG") {
-            const MSG* msg = static_cast<const MSG*>(message);
-            if (msg->message == WM_SETTINGCHANGE && msg->lParam != 0 &&
-                std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"intl") == 0)
-                Application::updateDecimalSeparator();
-        }
-        return false;
-    }
-};
-#endif
-
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-#ifdef Q_OS_WIN
-    static RegionalSettingsWatch regionalSettingsWatch;
-    installNativeEventFilter(&regionalSettingsWatch);
-#endif
+    WatchRegionalSettings(*this, &Application::updateDecimalSeparator);
     setStyle(new VelmoraStyle);
     // Not the style's standard palette: under a desktop theme Fusion takes
     // the desktop's colours from it. Every role is set, so a scheme change
@@ -180,7 +161,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     InstallQtTranslation(*this);
     InstallAccessibleInterfaces();
     registerFontSubstitutes();
-    setFont(LayoutFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(LayoutFont(kLayoutFamily, kLayoutPointSize));
     setWindowIcon(applicationIcon());
     setDesktopFileName(QStringLiteral("velmora"));
     updateDecimalSeparator();
@@ -247,15 +228,7 @@ QString Application::errorText(const velmora::Error& error)
 
 void Application::updateDecimalSeparator()
 {
-#ifdef Q_OS_WIN
-    // The user's settings as they are now: Qt's system locale keeps what it
-    // read at start.
-    wchar_t buffer[8] = {};
-    const int length = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, buffer, 8);
-    const QString point = length > 1 ? QString::fromWCharArray(buffer, length - 1) : QString();
-#else
-    const QString point = QLocale::system().decimalPoint();
-#endif
+    const QString point = UserDecimalSymbol();
     velmora::SetDecimalSeparator(static_cast<char32_t>(point.toUcs4().value(0, '.')));
 }
 

@@ -75,7 +75,10 @@ QFont LayoutFont(const QString& family, int pointSize)
     // Asked for a family that is not installed, Qt first has fontconfig sort
     // every installed font for fallbacks (about 1.5 ms a family here, paid
     // at start) and only then tries the substitutes: ask for those directly.
-    if (!QFontDatabase::hasFamily(family)) {
+    // A family installed only as a bitmap face (MS Sans Serif on Windows)
+    // has pixels for a few sizes: at 125 % or 150 % its text would be drawn
+    // in another size's widths or blurred, so its substitute is taken too.
+    if (!QFontDatabase::hasFamily(family) || !QFontDatabase::isSmoothlyScalable(family)) {
         const QStringList installed = QFontDatabase::families();
         for (const QString& substitute : QFont::substitutes(family)) {
             // Qt keeps substitutes in lower case; the database has the spelling.
@@ -83,7 +86,7 @@ QFont LayoutFont(const QString& family, int pointSize)
                 installed.cbegin(), installed.cend(), [&substitute](const QString& name) {
                     return name.compare(substitute, Qt::CaseInsensitive) == 0;
                 });
-            if (found != installed.cend())
+            if (found != installed.cend() && QFontDatabase::isSmoothlyScalable(*found))
                 return QFont(*found, pointSize);
         }
     }

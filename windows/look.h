@@ -23,6 +23,7 @@ bool InstallQtTranslation(QCoreApplication& app);
 // Fusion's light palette, fixed: the platform theme cannot darken it.
 QPalette LightPalette();
 
-// family at pointSize; where the family is not installed, its first installed
-// substitute (QFont::insertSubstitution) by name, as Qt would pick it.
+// family at pointSize; where the family is not installed, or only as a bitmap
+// face, its first installed scalable substitute (QFont::insertSubstitution)
+// by name, as Qt would pick it.
 QFont LayoutFont(const QString& family, int pointSize);

@@ -116,6 +116,11 @@ void ReportCommands::SaveReport()
         SaveDialog1 = new QFileDialog(parent_);
         // Qt's own dialog, not the desktop's: only it honours every setting
         // below (no overwrite question, no suffix added) on every platform.
+        // Windows' own (IFileSaveDialog, as Qt 6.4 drives it) would take the
+        // overwrite, suffix and filter settings and the initial name, but Qt
+        // always gives it FOS_NOREADONLYRETURN and FOS_PATHMUSTEXIST: a
+        // read-only file or a name in a missing folder would be refused
+        // inside the dialog instead of failing with "Cannot create file".
         SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
         SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
         SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);

@@ -33,6 +33,7 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,7 +83,10 @@ std::string readCommand(const std::string& command)
     return out;
 }
 
-// A private X server; removed again when the bench ends.
+// A private X server; removed again when the bench ends. It counts as
+// started once a client has connected to it: while other servers start and
+// stop on the machine, a display that looked free may be taken meanwhile
+// (this server then ends) or not answer; then the next display is tried.
 class PrivateXvfb
 {
 public:
@@ -97,24 +101,49 @@ public:
             // -br: a black root, so an unpainted window reads black.
             pid_ = spawn({"/usr/bin/Xvfb", name_, "-nolisten", "tcp", "-br", "-screen", "0",
                           "1280x1024x24"});
-            for (auto until = Clock::now() + 10s; Clock::now() < until;
-                 std::this_thread::sleep_for(20ms))
-                if (std::filesystem::exists(socket))
-                    return;
-            fail("Xvfb did not start on " + name_);
+            if (answers())
+                return;
+            stop();
         }
-        fail("no free display :90 to :99");
+        fail("no private X server answered on :90 to :99");
     }
-    ~PrivateXvfb()
+    ~PrivateXvfb() { stop(); }
+    const std::string& name() const { return name_; }
+
+private:
+    // Whether a client reaches this server within ten seconds: the server
+    // at the other end of the connection must be this one, not another that
+    // holds the display's name.
+    bool answers()
+    {
+        for (auto until = Clock::now() + 10s; Clock::now() < until;
+             std::this_thread::sleep_for(20ms)) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1; // ended: the display was taken
+                return false;
+            }
+            xcb_connection_t* connection = xcb_connect(name_.c_str(), nullptr);
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            const bool ours = xcb_connection_has_error(connection) == 0 &&
+                              getsockopt(xcb_get_file_descriptor(connection), SOL_SOCKET,
+                                         SO_PEERCRED, &peer, &size) == 0 &&
+                              peer.pid == pid_;
+            xcb_disconnect(connection);
+            if (ours)
+                return true;
+        }
+        return false;
+    }
+    void stop()
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
     }
-    const std::string& name() const { return name_; }
 
-private:
     std::string name_;
     pid_t pid_ = -1;
 };

@@ -1,6 +1,5 @@
 # 64-bit Windows with MinGW-w64 (POSIX threads); the programs run under wine.
-# Linked against MinGW's runtime DLLs, as Qt for Windows is; a build that
-# must run without them adds -static itself (scripts/cross-test.sh).
+# Linked against MinGW's runtime DLLs, as Qt for Windows is.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #if VELMORA_HAVE_GMP
@@ -53,8 +54,8 @@ public:
     static BigUint fromDecimal(const std::string& digits)
     {
         BigUint b;
-        if (!digits.empty())
-            mpz_set_str(b.v_, digits.c_str(), 10);
+        if (!digits.empty() && mpz_set_str(b.v_, digits.c_str(), 10) != 0)
+            throw std::invalid_argument("not decimal digits: " + digits);
         return b;
     }
 
@@ -77,8 +78,10 @@ private:
     mpz_t v_;
 };
 #else
-// Without GMP (the Windows cross build): integers of our own, written apart
-// from the core's.
+// Without GMP (the Windows build: MinGW has none here): a copy of the core's
+// own integer code (core/exactconversion.cpp), so there the yardstick is not
+// independent of it: a slip in that code would be repeated here. The GMP
+// yardstick of the Linux builds is what checks it.
 // Little-endian base 2^32, no leading zero words; zero is empty.
 class BigUint
 {
@@ -199,6 +202,8 @@ public:
     {
         BigUint b;
         for (char c : digits) {
+            if (c < '0' || c > '9')
+                throw std::invalid_argument("not decimal digits: " + digits);
             b.mulSmall(10u);
             b.addSmall(static_cast<std::uint32_t>(c - '0'));
         }

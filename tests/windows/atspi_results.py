@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Reads the results of one calculation as a screen reader does.
 
-    atspi_results.py PROGRAM
+    atspi_results.py PROGRAM TITLE
 
-PROGRAM is atspi_app. Needs a display and a session bus (CTest runs it
+PROGRAM is atspi_app, TITLE its main window's caption. Needs a display and a session bus (CTest runs it
 through with-display.sh and dbus-run-session). Through AT-SPI only: types
 12, 7, 5, 3 and 1 houses, presses both "Berechnen" buttons, then reads every
 result field (caption as name, number as text) and compares with the fields
@@ -17,15 +17,18 @@ import time
 
 import pyatspi
 
-TITLE = "Quirrel's Velmora Rechner v1.06"
 TIERS = ["Pioniere", "Siedler", "Bürger", "Kaufleute", "Aristokraten"]
 HOUSES = ["12", "7", "5", "3", "1"]
 TIMEOUT = 90  # seconds; a busy machine may be slow, never a failure by itself
 
 
-def wait_for(what, probe):
+def wait_for(what, probe, program):
     deadline = time.monotonic() + TIMEOUT
     while True:
+        # A program that has ended (no display, no bus) brings no window.
+        if program.poll() is not None:
+            sys.exit(f"atspi: {sys.argv[1]} ended with status {program.returncode} "
+                     f"while waiting for {what}")
         try:
             value = probe()
         except Exception:  # the tree is still being built
@@ -52,7 +55,7 @@ def find_frame():
             continue
         for i in range(app.childCount):
             window = app.getChildAtIndex(i)
-            if window is not None and window.name == TITLE:
+            if window is not None and window.name == sys.argv[2]:
                 return window
     return None
 
@@ -111,7 +114,7 @@ def main():
     program = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                env=env, text=True)
     try:
-        frame = wait_for("the main window on the accessibility bus", find_frame)
+        frame = wait_for("the main window on the accessibility bus", find_frame, program)
         failures = []
         if frame.getRole() != pyatspi.ROLE_FRAME:
             failures.append(f"main window role {frame.getRoleName()}")
@@ -120,18 +123,19 @@ def main():
         entries = {n.name: n for n in nodes if n.getRole() == pyatspi.ROLE_TEXT}
         for tier, count in zip(TIERS, HOUSES):
             entries[tier].queryEditableText().setTextContents(count)
-            wait_for(f"{tier} to read {count}", lambda e=entries[tier], c=count: text_of(e) == c)
+            wait_for(f"{tier} to read {count}",
+                     lambda e=entries[tier], c=count: text_of(e) == c, program)
         buttons = [n for n in nodes
                    if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Berechnen"]
         if len(buttons) != 2:
             sys.exit(f"atspi: {len(buttons)} buttons 'Berechnen', expected 2")
         main_button, tax_button = buttons
         press(main_button)
-        wait_for("the buildings", lambda: results(frame).get("Bäcker") == "1")
+        wait_for("the buildings", lambda: results(frame).get("Bäcker") == "1", program)
         wait_for("the tax button to be enabled",
-                 lambda: tax_button.getState().contains(pyatspi.STATE_ENABLED))
+                 lambda: tax_button.getState().contains(pyatspi.STATE_ENABLED), program)
         press(tax_button)
-        wait_for("the tax", lambda: results(frame).get("Gesamt") not in (None, "0"))
+        wait_for("the tax", lambda: results(frame).get("Gesamt") not in (None, "0"), program)
 
         read = results(frame)
         for node in walk(frame):

@@ -21,6 +21,39 @@
 
 #include <memory>
 
+namespace
+{
+
+// A one-glyph BDF face, "Velmora Bitmap Face", 11 pixels high; returns the
+// family the database registered it under.
+QString addBitmapFace()
+{
+    QByteArray bdf =
+        "STARTFONT 2.1\n"
+        "FONT -velmora-Velmora Bitmap Face-medium-r-normal--11-80-96-96-p-60-iso8859-1\n"
+        "SIZE 8 96 96\n"
+        "FONTBOUNDINGBOX 6 11 0 -2\n"
+        "STARTPROPERTIES 3\n"
+        "FAMILY_NAME \"Velmora Bitmap Face\"\n"
+        "FONT_ASCENT 9\n"
+        "FONT_DESCENT 2\n"
+        "ENDPROPERTIES\n"
+        "CHARS 1\n"
+        "STARTCHAR A\n"
+        "ENCODING 65\n"
+        "SWIDTH 545 0\n"
+        "DWIDTH 6 0\n"
+        "BBX 6 11 0 -2\n"
+        "BITMAP\n";
+    for (int row = 0; row < 11; ++row)
+        bdf += "FC\n";
+    bdf += "ENDCHAR\nENDFONT\n";
+    const int id = QFontDatabase::addApplicationFontFromData(bdf);
+    return QFontDatabase::applicationFontFamilies(id).value(0);
+}
+
+} // namespace
+
 class TestDesktop : public QObject
 {
     Q_OBJECT
@@ -153,6 +186,15 @@ void TestDesktop::layoutFont_data()
         << QStringLiteral("Velmora Missing Face A") << installed;
     QTest::newRow("missing, no substitute installed: itself, left to Qt")
         << QStringLiteral("Velmora Missing Face B") << QStringLiteral("Velmora Missing Face B");
+
+    // Installed only as a bitmap face, as MS Sans Serif is on Windows: its
+    // pixels exist for a few sizes, so at 125 % and 150 % the scalable
+    // substitute is taken.
+    const QString bitmap = addBitmapFace();
+    QVERIFY(!bitmap.isEmpty());
+    QVERIFY(!QFontDatabase::isSmoothlyScalable(bitmap));
+    QFont::insertSubstitution(bitmap, installed);
+    QTest::newRow("bitmap only: its scalable substitute") << bitmap << installed;
 }
 
 void TestDesktop::layoutFont()

@@ -35,6 +35,8 @@
 #include <sys/types.h>
 
 #ifdef Q_OS_WIN
+#include "printservice_win.h"
+
 #include <windows.h>
 #endif
 
@@ -292,6 +294,34 @@ TEST(NoPrinter, ShowsTheMessageAndNoDialog)
     EXPECT_EQ(commands.memo1().size(), 51u);
     EXPECT_EQ(commands.selectedPrinter(), nullptr);
 }
+
+#ifndef Q_OS_WIN
+// A libcups that is there but cannot be loaded: printing goes on without the
+// bounded question, and the log says so once, not at every print command.
+// Runs as tst_reportprint_broken_libcups, with such a library first on the
+// search path.
+TEST(BrokenLibcups, IsReportedOnceInTheLog)
+{
+    if (qEnvironmentVariableIsEmpty("VELMORA_BROKEN_LIBCUPS"))
+        GTEST_SKIP() << "needs the unloadable libcups of tst_reportprint_broken_libcups";
+    static QStringList messages;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+    ResultSheet sheet;
+    ReportCommands commands(sheet, nullptr);
+    ModalAnswers answers({});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            commands.PrintReport();
+        } catch (const Error&) {
+            // no printer: the message box's case, tested above
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(messages.filter(QStringLiteral("libcups cannot be loaded")).size(), 1)
+        << messages.join(QLatin1Char('\n')).toStdString();
+}
+#endif
 
 #ifdef Q_OS_WIN
 // Windows' answer for the default printer: a name, or none at all, lets

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -32,6 +33,7 @@
 #endif
 
 #ifdef Q_OS_WIN
+#include <string_view>
 #include <windows.h>
 #endif
 
@@ -189,6 +191,17 @@ std::string ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
+}
+
+// Saves the zero report at path; the error's message, empty when it saved.
+std::string SaveMessage(const QString& path)
+{
+    try {
+        WriteReportFile(path, kZeroReport);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return {};
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -523,12 +536,7 @@ TEST_P(WriteReportFileTo, NeverReplacesWhatIsThere)
         GTEST_SKIP() << skip;
     const QString path = folder.filePath(QString::fromUtf8(target.path));
 
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
 
     std::string expected;
     if (target.reason)
@@ -704,14 +712,37 @@ TEST(WriteReportFile, PathLongerThanTheSystemTakesIsAWriteError)
         path += QStringLiteral("/") + QString(200, QLatin1Char('a'));
     path += QStringLiteral("/r.txt");
 
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
     EXPECT_EQ(message, "Stream write error");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// The program keeps nothing between runs. What a save leaves in the user's
+// settings is Qt's own file dialog state, in the file every Qt program of
+// the user shares, written when the dialog goes; the README says so. (On
+// Windows the same group is a registry key, which the installer check
+// looks for.)
+TEST(SaveReportKeeps, OnlyQtsFileDialogState)
+{
+    QTemporaryDir config;
+    QTemporaryDir reports;
+    ASSERT_TRUE(config.isValid() && reports.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    {
+        ResultSheet sheet;
+        ReportCommands commands(sheet, nullptr);
+        ModalAnswers answers({[&reports](QWidget* dialog) {
+            TypeNameAndSave(dialog, reports.path(), QStringLiteral("r.txt"));
+        }});
+        commands.SaveReport();
+        EXPECT_EQ(answers.stepsLeft(), 0);
+    }
+    EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("QtProject.conf")});
+    const QSettings kept(QSettings::UserScope, QStringLiteral("QtProject"));
+    EXPECT_EQ(kept.childGroups(), QStringList{QStringLiteral("FileDialog")});
 }
 #endif
 
@@ -743,42 +774,118 @@ TEST(SystemErrorText, IsTheSystemsOwnTextTrimmed)
     }
 }
 
-// Another program holds the report open, unshared, as an editor or the
-// game may: the save fails before anything is written, and the file keeps
-// its content.
-TEST(WriteReportFile, FileHeldOpenByAnotherProgramIsNotReplaced)
+std::wstring WindowsPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// Another program has the old report open. What blocks the save is what
+// blocks the rename over the old file: a handle that does not share
+// deletion. Scanners, the search indexer, sync clients and Explorer's
+// preview share everything and must not stop it; an editor or the game
+// holding the file without delete sharing does, before anything is
+// written, and the file keeps its content.
+struct HeldOpen {
+    const char* name;
+    DWORD access;
+    DWORD sharing;
+    bool saves;
+};
+
+// Wine 8.0 has no rename with POSIX semantics (FileRenameInfoEx answers
+// ERROR_INVALID_PARAMETER), so there a held file cannot be renamed over and
+// the save falls back to MoveFileEx, which refuses; Windows 10 and 11 on
+// NTFS have it.
+bool RunsUnderWine()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
+class WriteReportFileHeldOpen : public testing::TestWithParam<HeldOpen>
+{
+};
+
+TEST_P(WriteReportFileHeldOpen, OnlyAHandleWithoutDeleteSharingBlocks)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Velmora_Verbrauch.txt"));
     WriteFile(path, "alt");
-    const HANDLE held = ::CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()),
-                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    const HANDLE held = ::CreateFileW(WindowsPath(path).c_str(), GetParam().access,
+                                      GetParam().sharing, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << ::GetLastError();
 
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const EFCreateError& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
     ::CloseHandle(held);
 
-    EXPECT_EQ(message, "Cannot create file \"" + Native(path) + "\". " +
-                           SystemErrorText(ERROR_SHARING_VIOLATION));
-    EXPECT_EQ(ReadAll(path), "alt");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+    if (GetParam().saves && !RunsUnderWine()) {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(ReadAll(path), kZeroReport);
+    } else if (GetParam().saves) {
+        // Checked, then refused by the rename: the old file stays whole.
+        EXPECT_EQ(message, "Stream write error");
+        EXPECT_EQ(ReadAll(path), "alt");
+    } else {
+        EXPECT_EQ(message, "Cannot create file \"" + Native(path) + "\". " +
+                               SystemErrorText(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ReadAll(path), "alt");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{QStringLiteral("Velmora_Verbrauch.txt")});
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, WriteReportFileHeldOpen,
+    testing::Values(HeldOpen{"ReaderSharingEverything", GENERIC_READ, kShareAll, true},
+                    HeldOpen{"WriterSharingEverything", GENERIC_READ | GENERIC_WRITE, kShareAll,
+                             true},
+                    HeldOpen{"ReaderSharingReadAndWrite", GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+                    HeldOpen{"ReaderSharingRead", GENERIC_READ, FILE_SHARE_READ, false},
+                    HeldOpen{"ReaderSharingNothing", GENERIC_READ, 0, false}),
+    [](const testing::TestParamInfo<HeldOpen>& row) { return row.param.name; });
+
+// A shortcut is a file that Explorer follows, not a link the file system
+// follows (Qt's isSymLink() counts it as one): saving under its name
+// replaces the shortcut, and the file it points to keeps its bytes.
+TEST(WriteReportFile, ShortcutIsReplacedNotFollowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("Ziel.txt"));
+    WriteFile(target, "alt");
+    const QString shortcut = dir.filePath(QStringLiteral("Bericht.lnk"));
+    ASSERT_TRUE(QFile::link(target, shortcut)); // a .lnk shortcut on Windows
+    ASSERT_TRUE(QFileInfo(shortcut).isSymLink());
+    ASSERT_FALSE(QFileInfo(shortcut).isSymbolicLink());
+
+    const std::string message = SaveMessage(shortcut);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ReadAll(shortcut), kZeroReport);
+    EXPECT_EQ(ReadAll(target), "alt");
+}
+
 // Device names stand in every folder; writing to one must never leave a
-// file of that name (nor a temporary one) behind.
+// file of that name (nor a temporary one) behind. Which names are devices
+// changed between Windows versions (Windows 11 no longer takes "nul.txt"
+// for NUL), so each row asks the running system, as the save does; a name
+// the system takes as a file is saved as one.
 struct DeviceTarget {
     const char* name;
     const char* file;
-    bool written; // the device took the report; otherwise "Cannot create file"
+    bool present; // as a device, it exists and takes the report
 };
+
+bool SystemTakesForADevice(const QString& path)
+{
+    wchar_t full[MAX_PATH] = {};
+    const DWORD length = ::GetFullPathNameW(WindowsPath(path).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH && std::wstring_view(full).starts_with(L"\\\\.\\");
+}
 
 class WriteReportFileToDevice : public testing::TestWithParam<DeviceTarget>
 {
@@ -788,20 +895,23 @@ TEST_P(WriteReportFileToDevice, IsNeverReplacedByAFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QString::fromLatin1(GetParam().file));
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
+    const QString file = QString::fromLatin1(GetParam().file);
+    const QString path = dir.filePath(file);
+    const bool device = SystemTakesForADevice(path);
+    const std::string message = SaveMessage(path);
+    const QStringList left = QDir(dir.path()).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (!device) {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(left, QStringList{file});
+        EXPECT_EQ(ReadAll(path), kZeroReport);
+        return;
     }
-    if (GetParam().written)
+    if (GetParam().present)
         EXPECT_EQ(message, "");
     else
         EXPECT_TRUE(message.starts_with("Cannot create file \"" + Native(path) + "\". ")) << message;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                          QDir::NoDotAndDotDot),
-              QStringList());
+    EXPECT_EQ(left, QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WriteReportFileToDevice,
@@ -813,6 +923,23 @@ INSTANTIATE_TEST_SUITE_P(Names, WriteReportFileToDevice,
                              return row.param.name;
                          });
 
+// Past MAX_PATH as a whole, each name short: saved, as reportfile.h says
+// (Qt writes through long-path names).
+TEST(WriteReportFile, PathLongerThanMaxPathIsSaved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString folder = dir.path();
+    while (folder.size() <= MAX_PATH)
+        folder += QStringLiteral("/") + QString(60, QLatin1Char('a'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Velmora_Verbrauch.txt");
+
+    const std::string message = SaveMessage(path);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ReadAll(path), kZeroReport);
+}
+
 // A name longer than a folder entry may be: an error, and no file, whole or
 // partial.
 TEST(WriteReportFile, NameLongerThanTheSystemTakesIsAnError)
@@ -820,12 +947,7 @@ TEST(WriteReportFile, NameLongerThanTheSystemTakesIsAnError)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QString(300, QLatin1Char('a')) + QStringLiteral(".txt"));
-    std::string message;
-    try {
-        WriteReportFile(path, kZeroReport);
-    } catch (const Error& e) {
-        message = e.what();
-    }
+    const std::string message = SaveMessage(path);
     EXPECT_TRUE(message.starts_with("Cannot create file \"" + Native(path) + "\". ")) << message;
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }

@@ -644,6 +644,10 @@ void TestMainWindow::enterAndEscape()
 
 void TestMainWindow::textsFitTheirPlaces()
 {
+    // Run again at other scale factors (CMakeLists.txt): the factor must
+    // have reached the program, or the run checks scale 1 a second time.
+    if (const QByteArray scale = qgetenv("VELMORA_SCALE_FACTOR"); !scale.isEmpty())
+        QCOMPARE(qgetenv("QT_SCALE_FACTOR"), scale);
     // With the substitute fonts every text is whole: labels inside their
     // parent and clear of their neighbours, captions and items inside their
     // controls.
@@ -834,40 +838,6 @@ void TestMainWindow::longEntryReachesTheBox()
     QVERIFY(boxes.seen().text.contains(text));
 }
 
-void TestMainWindow::secondaryWindows()
-{
-    TForm2 form2;
-    TForm3 form3(form_->sheet());
-    form_->setSecondaryWindows(&form2, &form3);
-
-    clickButton(form_->Button3);
-    QVERIFY(form2.isVisible());
-    clickButton(form_->Button3);
-    QVERIFY(form2.isVisible());
-    int chainWindows = 0;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        chainWindows += qobject_cast<TForm2*>(window) && window->isVisible() ? 1 : 0;
-    QCOMPARE(chainWindows, 1);
-
-    // The expansion window runs modally: the click returns only after it
-    // has been closed.
-    bool shownDuringClick = false;
-    QTimer closer;
-    closer.setInterval(10);
-    connect(&closer, &QTimer::timeout, &form3, [&] {
-        if (form3.isVisible()) {
-            shownDuringClick = true;
-            form3.close();
-        }
-    });
-    closer.start();
-    clickButton(form_->Button5);
-    closer.stop();
-    QVERIFY(shownDuringClick);
-    QVERIFY(!form3.isVisible());
-    form_->setSecondaryWindows(nullptr, nullptr);
-}
-
 namespace
 {
 
@@ -882,6 +852,34 @@ template <typename Window> QList<Window*> windowsOf()
 }
 
 } // namespace
+
+void TestMainWindow::secondaryWindows()
+{
+    clickButton(form_->Button3);
+    clickButton(form_->Button3);
+    const QList<TForm2*> chains = windowsOf<TForm2>();
+    QCOMPARE(chains.size(), 1);
+    QVERIFY(chains.constFirst()->isVisible());
+
+    // The expansion window runs modally: the click returns only after it
+    // has been closed.
+    bool shownDuringClick = false;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, form_.get(), [&] {
+        const QList<TForm3*> expansion = windowsOf<TForm3>();
+        if (expansion.size() == 1 && expansion.constFirst()->isVisible()) {
+            shownDuringClick = true;
+            expansion.constFirst()->close();
+        }
+    });
+    closer.start();
+    clickButton(form_->Button5);
+    closer.stop();
+    QVERIFY(shownDuringClick);
+    QCOMPARE(windowsOf<TForm3>().size(), 1);
+    QVERIFY(!windowsOf<TForm3>().constFirst()->isVisible());
+}
 
 void TestMainWindow::ownSecondaryWindowsBuiltOnFirstUse()
 {
@@ -939,13 +937,13 @@ void TestMainWindow::ownSecondaryWindowsBuiltOnFirstUse()
 
 void TestMainWindow::closingMainWindowEndsProgram()
 {
-    TForm2 form2;
-    form2.setAttribute(Qt::WA_QuitOnClose, true); // the wiring must not rely on Form2
-    form_->setSecondaryWindows(&form2, nullptr);
+    clickButton(form_->Button3);
+    QCOMPARE(windowsOf<TForm2>().size(), 1);
+    TForm2* chains = windowsOf<TForm2>().constFirst();
+    chains->setAttribute(Qt::WA_QuitOnClose, true); // the wiring must not rely on Form2
     bool chainsShownAtClose = false;
     QTimer::singleShot(0, form_.get(), [&] {
-        form2.show();
-        chainsShownAtClose = form2.isVisible();
+        chainsShownAtClose = chains->isVisible();
         form_->close();
     });
     // Fails the test instead of hanging if the loop keeps running.
@@ -955,7 +953,6 @@ void TestMainWindow::closingMainWindowEndsProgram()
     hang.start(30000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(chainsShownAtClose);
-    form_->setSecondaryWindows(nullptr, nullptr);
 }
 
 int main(int argc, char** argv)

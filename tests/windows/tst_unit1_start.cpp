@@ -4,6 +4,8 @@
 // leaves for later.
 
 #include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
 #include "application.h"
 #include "boxwatcher.h"
 #include "look.h"
@@ -14,9 +16,11 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -69,6 +73,7 @@ private slots:
 #endif
     void fontsResolve_data();
     void fontsResolve();
+    void layoutFontScalesAndReachesEveryWindow();
 };
 
 void TestStart::titleRule_data()
@@ -234,10 +239,31 @@ void TestStart::decimalSeparatorOnLocaleChange()
 }
 
 #ifdef Q_OS_WIN
+namespace
+{
+
+// True under wine with the prefix of this build's own test runs: the one
+// place where the test may change the user's regional settings.
+bool InPrivateWinePrefix()
+{
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (!ntdll || !::GetProcAddress(ntdll, "wine_get_version"))
+        return false;
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    const QString build = QStringLiteral(VELMORA_BINARY_DIR);
+    return !prefix.isEmpty() && prefix.startsWith(build + QLatin1Char('/'));
+}
+
+} // namespace
+
 // A user changes the decimal symbol in the regional settings while the
-// program runs; Windows tells every top-level window.
+// program runs; Windows tells every top-level window. The user's setting is
+// changed for this, so only in a prefix of the build's own, and put back
+// whatever the test's outcome.
 void TestStart::decimalSeparatorOnRegionalSettingsChange()
 {
+    if (!InPrivateWinePrefix())
+        QSKIP("changes the user's regional settings: only in the build's own wine prefix");
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -247,14 +273,17 @@ void TestStart::decimalSeparatorOnRegionalSettingsChange()
         ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
                               reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 10000, nullptr);
     };
+    const auto restore = qScopeGuard([&] {
+        ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+        announce();
+    });
 
     QVERIFY(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, L"#"));
     announce();
-    const std::string changed = velmora::DecimalSeparator();
-    QVERIFY(::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved));
-    announce();
+    QCOMPARE(velmora::DecimalSeparator(), "#");
 
-    QCOMPARE(changed, "#");
+    ::SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, saved);
+    announce();
     QCOMPARE(QString::fromStdString(velmora::DecimalSeparator()), QString::fromWCharArray(saved));
 }
 #endif
@@ -289,6 +318,24 @@ void TestStart::fontsResolve()
         QCOMPARE(QApplication::font().pointSize(), 8);
         QCOMPARE(QFontInfo(QApplication::font()).pixelSize(), 11);
     }
+}
+
+// Crisp at every scale factor, Windows' bitmap MS Sans Serif included: the
+// layout font is a scalable face (Microsoft Sans Serif on Windows), set once
+// on the application, and every window has it.
+void TestStart::layoutFontScalesAndReachesEveryWindow()
+{
+    const QFont font = QApplication::font();
+    QVERIFY2(QFontDatabase::isSmoothlyScalable(font.family()), qPrintable(font.family()));
+    if (QFontDatabase::hasFamily(QStringLiteral("Microsoft Sans Serif")))
+        QCOMPARE(font.family(), QStringLiteral("Microsoft Sans Serif"));
+    QCOMPARE(font.pointSize(), 8);
+    TForm1 form1;
+    TForm2 form2;
+    TForm3 form3(form1.sheet());
+    for (QWidget* window : {static_cast<QWidget*>(&form1), static_cast<QWidget*>(&form2),
+                            static_cast<QWidget*>(&form3)})
+        QCOMPARE(window->font(), font);
 }
 
 void TestStart::librariesLoadedOnlyWhenNeeded_data()

@@ -576,6 +576,10 @@ void TestUnit3::focusOrderAndSelectAll()
 
 void TestUnit3::textsWholeAndNothingOverlaps()
 {
+    // Run again at other scale factors (CMakeLists.txt): the factor must
+    // have reached the program, or the run checks scale 1 a second time.
+    if (const QByteArray scale = qgetenv("VELMORA_SCALE_FACTOR"); !scale.isEmpty())
+        QCOMPARE(qgetenv("QT_SCALE_FACTOR"), scale);
     // Whatever font the machine substitutes, no caption is cut and no two
     // controls cover each other.
     const ResultSheet sheet = thousandPerTier();

@@ -2,29 +2,68 @@
 # Runs COMMAND on a private X server that goes away with it:
 #     with-display.sh COMMAND [ARGS...]
 # The server picks a free display number itself (-displayfd), so several test
-# runs on one machine do not race for one.
+# runs on one machine do not race for one. A server counts as started only
+# once a client has talked to it on the display it announced: while other
+# servers start and stop beside it, an announced display may not answer (its
+# socket taken or removed by another). Then a new server is started, the old
+# one kept until then, so that the new one takes another display.
 set -euo pipefail
 
 work=$(mktemp -d)
-xvfb_pid=
+servers=()
 cleanup() {
-    if [[ -n "$xvfb_pid" ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    local pid
+    for pid in "${servers[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 600); do
-    [[ -s "$work/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-    sleep 0.1
-done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+# Starts a server and sets number to the display it announces, or fails
+# with its log.
+start_server() {
+    local fd_file="$work/display.$1" log="$work/xvfb.$1.log" pid _
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" 2>"$log" &
+    pid=$!
+    servers+=("$pid")
+    for _ in $(seq 600); do
+        [[ -s $fd_file ]] && break
+        kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; return 1; }
+        sleep 0.1
+    done
+    [[ -s $fd_file ]] || { echo "with-display.sh: Xvfb did not announce a display" >&2; return 1; }
+    number=$(head -n1 "$fd_file")
+}
 
-export DISPLAY=":$(head -n1 "$work/display")"
+# Whether a client reaches the display within about ten seconds.
+answers() {
+    local _
+    for _ in $(seq 50); do
+        xdpyinfo -display ":$1" >/dev/null 2>&1 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+display=
+for attempt in 1 2 3 4 5; do
+    start_server "$attempt" || continue
+    if answers "$number"; then
+        display=$number
+        break
+    fi
+    echo "with-display.sh: Xvfb announced :$number, but no client reaches it; starting another" >&2
+done
+[[ -n $display ]] || { echo "with-display.sh: no private X server answered after 5 attempts" >&2; exit 1; }
+# Only the server that answers stays.
+for pid in "${servers[@]::${#servers[@]}-1}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+done
+servers=("${servers[-1]}")
+
+export DISPLAY=":$display"
 export XDG_RUNTIME_DIR="$work"
 "$@"

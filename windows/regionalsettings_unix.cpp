@@ -1,0 +1,10 @@
+#include "regionalsettings.h"
+
+#include <QLocale>
+
+QString UserDecimalSymbol()
+{
+    return QLocale::system().decimalPoint();
+}
+
+void WatchRegionalSettings(QCoreApplication&, void (*)()) {}
