@@ -18,9 +18,8 @@ mode=${1:?usage: windows-e2e.sh zip|installer BUILD_DIR [LINUX_BUILD_DIR]}
 build=$(realpath "${2:?build folder}")
 linux_build=${3:-}
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-IFS=. read -r major minor patch <<<"$version"
-title="Quirrel's Velmora Rechner v$major.$minor$patch"
+source "$(dirname "$0")/../../scripts/lib/version.sh"
+title="Quirrel's Velmora Rechner v$(velmora_shown_version)"
 work=$(mktemp -d)
 pids=()
 cleanup() {
