@@ -4,7 +4,7 @@
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps build run test bench screenshots format clean package windows
+.PHONY: all deps build run test bench screenshots format clean package windows web web-serve
 
 all: build
 
@@ -18,8 +18,10 @@ build: deps
 run: build
 	@scripts/run.sh $(BUILD_DIR)
 
+# The native tests, then the web build's (scripts/web-test.sh); fails when
+# either fails, and ends with both summaries.
 test: build
-	@scripts/run-tests.sh $(BUILD_DIR)
+	@scripts/test-all.sh $(BUILD_DIR)
 
 bench: deps
 	@cmake --preset release >/dev/null
@@ -36,6 +38,14 @@ package: deps
 # Windows is built once per machine first, about 45 minutes).
 windows:
 	@scripts/windows.sh
+
+# The web page: build/web/site, served as it is by any static web server.
+web:
+	@scripts/web.sh
+
+web-serve: web
+	@echo "Serving build/web/site on http://127.0.0.1:8080/ (Ctrl-C stops)"
+	@python3 -m http.server --bind 127.0.0.1 --directory build/web/site 8080
 
 screenshots: build
 	@cmake --build --preset $(PRESET) --target screenshots

@@ -134,16 +134,24 @@ constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr DWORD kRenameReplaceIfExists = 0x1;
 constexpr DWORD kRenamePosixSemantics = 0x2;
 
+enum class Renamed { Yes, No, NotWritten };
+
 // The rename with POSIX semantics: the old file's name is taken over at
 // once, even while other programs hold the old file open sharing its
-// deletion. MoveFileEx refuses that (ERROR_ACCESS_DENIED).
-bool PosixRenameOver(const std::wstring& from, const std::wstring& to)
+// deletion. MoveFileEx refuses that (ERROR_ACCESS_DENIED). The new bytes
+// reach the disk before the name does, so a crash leaves the old report or
+// the whole new one.
+Renamed PosixRenameOver(const std::wstring& from, const std::wstring& to)
 {
-    const HANDLE file = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE,
+    const HANDLE file = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return Renamed::No;
+    if (!::FlushFileBuffers(file)) {
+        ::CloseHandle(file);
+        return Renamed::NotWritten;
+    }
     const auto nameBytes = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -155,7 +163,7 @@ bool PosixRenameOver(const std::wstring& from, const std::wstring& to)
     const bool renamed = ::SetFileInformationByHandle(file, kFileRenameInfoEx, info,
                                                       static_cast<DWORD>(buffer.size())) != 0;
     ::CloseHandle(file);
-    return renamed;
+    return renamed ? Renamed::Yes : Renamed::No;
 }
 
 } // namespace
@@ -176,9 +184,17 @@ void ReplaceFile(const QString& fullPath, const QString& target, const std::stri
     file.close();
     const std::wstring from = LongPath(file.fileName());
     const std::wstring to = LongPath(target);
-    if (!PosixRenameOver(from, to) &&
-        !::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+    switch (PosixRenameOver(from, to)) {
+    case Renamed::Yes:
+        break;
+    case Renamed::NotWritten:
         ThrowWriteError();
+    case Renamed::No:
+        if (!::MoveFileExW(from.c_str(), to.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            ThrowWriteError();
+        break;
+    }
     file.setAutoRemove(false);
 }
 

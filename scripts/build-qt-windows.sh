@@ -70,43 +70,28 @@ if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
     exit 0
 fi
 
+# One build at a time per key: a second caller (make windows beside CI, say)
+# waits and then finds it done.
+mkdir -p "$cache"
+exec 9>"$cache/qt-$qt_version-mingw64-$key.lock"
+if ! flock -n 9; then
+    echo "Waiting for another build of Qt for Windows to finish" >&2
+    flock 9
+fi
+if [[ -f $prefix/.complete ]]; then
+    echo "$prefix"
+    exit 0
+fi
+
 # An interrupted build goes on where it stopped.
 work=$cache/work-$key
 rm -rf "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/sources.d"
+mkdir -p "$work"
 
-# The source through a private apt configuration: the system's own mirror,
-# a deb-src line of our own; /etc/apt stays as it is. apt checks the files
-# against the signed index.
-mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-[[ -n $mirror ]] || mirror=$(awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list 2>/dev/null || true)
-[[ -n $mirror ]] || mirror=http://deb.debian.org/debian
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" >"$work/apt/sources.list"
-apt_private=(
-    -o Dir::Etc::SourceList="$work/apt/sources.list"
-    -o Dir::Etc::SourceParts="$work/apt/sources.d"
-    -o Dir::State::Lists="$work/apt/lists"
-    -o Dir::Cache="$work/apt/cache"
-    -o Debug::NoLocking=1
-)
 if [[ ! -d $work/src ]]; then
     # What an interrupted extraction left is unpacked anew.
     rm -rf "$work/src.tmp"
-    echo "Fetching qt6-base $debian_version from $mirror" >&2
-    apt_sandbox=()
-    # The private folders belong to root, whom apt's download user is not.
-    [[ $(id -u) -eq 0 ]] && apt_sandbox=(-o APT::Sandbox::User=root)
-    apt-get "${apt_private[@]}" "${apt_sandbox[@]}" update -qq >&2
-    (cd "$work" && apt-get "${apt_private[@]}" "${apt_sandbox[@]}" source --download-only -qq \
-        "qt6-base=$debian_version") >&2
-    # Checked by apt against the signed index; the .dsc's own signature
-    # would need Debian's developer keyring.
-    if ! (cd "$work" && dpkg-source --no-check -x qt6-base_"$debian_version".dsc src.tmp >"$work/extract.log" 2>&1); then
-        echo "build-qt-windows.sh: unpacking the source failed:" >&2
-        tail -n 20 "$work/extract.log" >&2
-        rm -rf "$work/src.tmp"
-        exit 1
-    fi
+    scripts/debian-source.sh "$work" "qt6-base=$debian_version" "$work/src.tmp"
     patch_source "$work/src.tmp" || { echo "build-qt-windows.sh: the Qt source no longer takes the DirectWrite patch" >&2; exit 1; }
     mv "$work/src.tmp" "$work/src"
 fi

@@ -9,6 +9,7 @@
 #include "look.h"
 #include "placement.h"
 #include "reportcommands.h"
+#include "uitexts.h"
 #include "version.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,6 @@
 #include <QTabWidget>
 
 #include <array>
-#include <cstring>
 #include <limits>
 
 using velmora::kBuildingRows;
@@ -80,7 +80,7 @@ constexpr std::array<ChainGroup, 10> kChainGroups{{
     {"GroupBox10", false, {15, 176, 129, 73}, velmora::kJewelleryChain, 106, 20},
 }};
 
-constexpr int kRuleHyphens = 102;
+constexpr int kRuleHyphens = velmora::kTaxRuleHyphens;
 constexpr int kRuleWidth = 306;
 
 QString utf8(const char* text)
@@ -146,28 +146,10 @@ QLabel* addPicture(QWidget* parent, const QString& name, QRect box, const QPixma
     return label;
 }
 
-// "Bäcker:" -> "Bäcker", as a screen reader names the field beside it.
-QString withoutColon(const char* caption)
-{
-    QString text = utf8(caption);
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text;
-}
-
-// The caption a screen reader gives a building's field; a caption that two
-// chains share ("Walfänger:") takes its chain's name along.
+// The caption a screen reader gives a building's field.
 QString readerCaption(const velmora::BuildingRow& building)
 {
-    int uses = 0;
-    for (const auto& row : kBuildingRows)
-        uses += std::strcmp(row.caption, building.caption) == 0 ? 1 : 0;
-    QString caption = withoutColon(building.caption);
-    if (uses > 1)
-        caption += QStringLiteral(" (") +
-                   utf8(velmora::kBuildingChains[building.chain].caption).trimmed() +
-                   QLatin1Char(')');
-    return caption;
+    return QString::fromStdString(velmora::BuildingReaderCaption(building));
 }
 
 QFrame* addPanel(QWidget* parent, const PanelLayout& layout)
@@ -206,7 +188,7 @@ TForm1::TForm1(QWidget* parent)
     // would drop the program from the task bar, and the window list is where
     // the application icon belongs.
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quirrel's Velmora Rechner v" VELMORA_SHOWN_VERSION));
+    setWindowTitle(utf8(velmora::kMainTitlePrefix) + QStringLiteral(VELMORA_SHOWN_VERSION));
     setFixedSize(kClientSize);
     PlaceWindow(this, kScreenPosition);
 
@@ -237,14 +219,14 @@ void TForm1::createPages()
     // grey grounds expect, not Fusion's lighter pane.
     auto* sheet1 = new QWidget;
     sheet1->setObjectName(QStringLiteral("TabSheet1"));
-    sheet1->setAccessibleName(QStringLiteral("Rechner"));
+    sheet1->setAccessibleName(utf8(velmora::kCalculatorPageCaption));
     sheet1->setAutoFillBackground(true);
     auto* sheet2 = new QWidget;
     sheet2->setObjectName(QStringLiteral("TabSheet2"));
-    sheet2->setAccessibleName(QStringLiteral("Steuer-Einnahmen"));
+    sheet2->setAccessibleName(utf8(velmora::kTaxPageCaption));
     sheet2->setAutoFillBackground(true);
-    PageControl1->addTab(sheet1, QStringLiteral("Rechner"));
-    PageControl1->addTab(sheet2, QStringLiteral("Steuer-Einnahmen"));
+    PageControl1->addTab(sheet1, utf8(velmora::kCalculatorPageCaption));
+    PageControl1->addTab(sheet2, utf8(velmora::kTaxPageCaption));
 
     // Both pages show the same portraits: decode each once.
     for (int k = 0; k < velmora::kTierCount; ++k)
@@ -259,14 +241,12 @@ void TForm1::createPages()
     createConsumptionPanel(panels[1]);
 
     // Panel4 is the one panel with a caption.
-    auto* heading = new QLabel(QStringLiteral("Benötigte Gebäude"), panels[2]);
+    auto* heading = new QLabel(utf8(velmora::kBuildingsHeading), panels[2]);
     heading->setFont(headingFont());
     heading->setAlignment(Qt::AlignCenter);
     heading->setGeometry(panels[2]->contentsRect());
 
-    addNamedLabel(
-        panels[3], "Label13", {95, 12},
-        QStringLiteral("Zur Auswahl, man muss nur eines der 3 Produktionsketten aufbauen"));
+    addNamedLabel(panels[3], "Label13", {95, 12}, utf8(velmora::kFoodChoiceNote));
     createChainGroups(panels[3], panels[4]);
     createCommandButtons(panels[4]);
     createTaxPage(sheet2);
@@ -275,10 +255,11 @@ void TForm1::createPages()
 
 void TForm1::createEntryPanel(QWidget* panel)
 {
-    addHeading(panel, "Label1", {16, 32}, QStringLiteral("Anzahl der Häuser oder Einwohner:"));
+    addHeading(panel, "Label1", {16, 32}, utf8(velmora::kEntriesHeading));
     addRadioGroup(panel, velmora::kPopulationModeChoice, {80, 64, 129, 65},
-                  QStringLiteral(" Auswahl "),
-                  {QStringLiteral("Häuser"), QStringLiteral("Einwohner")}, 1);
+                  utf8(velmora::kPopulationModeCaption),
+                  {utf8(velmora::kPopulationModeItems[0]), utf8(velmora::kPopulationModeItems[1])},
+                  1);
 
     // No text names the tiers: the portraits tell which entry is which, so
     // the entries carry the tier's name for screen readers only.
@@ -296,14 +277,14 @@ void TForm1::createEntryPanel(QWidget* panel)
         entries_.push_back(entry);
     }
 
-    Button1 = addButton(panel, "Button1", {80, 480, 89, 25}, QStringLiteral("Berechnen"));
+    Button1 = addButton(panel, "Button1", {80, 480, 89, 25}, utf8(velmora::kCalculateCaption));
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 }
 
 void TForm1::createConsumptionPanel(QWidget* panel)
 {
-    addHeading(panel, "Label2", {41, 24}, QStringLiteral("Verbrauch der Einwohner"));
-    addHeading(panel, "Label3", {19, 48}, QStringLiteral("Angaben in Tonnen pro Minuten"));
+    addHeading(panel, "Label2", {41, 24}, utf8(velmora::kConsumptionHeading));
+    addHeading(panel, "Label3", {19, 48}, utf8(velmora::kConsumptionUnitHeading));
 
     for (int k = 0; k < static_cast<int>(kGoods.size()); ++k) {
         const auto& good = kGoods[k];
@@ -346,20 +327,18 @@ void TForm1::createChainGroups(QWidget* foodPanel, QWidget* otherPanel)
     }
 
     // Colonial goods have no chain, only a note.
-    auto* colonial = new QGroupBox(QStringLiteral(" Kolonialware "), otherPanel);
+    auto* colonial = new QGroupBox(utf8(velmora::kColonialCaption), otherPanel);
     colonial->setObjectName(QStringLiteral("GroupBox11"));
     colonial->setGeometry(15, 264, 257, 41);
-    addNamedLabel(colonial, "Label38", {20, 20},
-                  QStringLiteral("Zukaufen bei Völker oder Piraten oder Händler"));
+    addNamedLabel(colonial, "Label38", {20, 20}, utf8(velmora::kColonialNote));
 }
 
 void TForm1::createCommandButtons(QWidget* panel)
 {
-    Button3 = addButton(panel, "Button3", {16, 350, 145, 25}, QStringLiteral("Produktionsketten"));
-    Button2 = addButton(panel, "Button2", {176, 350, 113, 25}, QStringLiteral("Datei speichern"));
-    Button4 = addButton(panel, "Button4", {304, 350, 113, 25}, QStringLiteral("Datei drucken"));
-    Button5 = addButton(panel, "Button5", {16, 384, 185, 25},
-                        QStringLiteral("Bedarf an Material zur Expansion"));
+    Button3 = addButton(panel, "Button3", {16, 350, 145, 25}, utf8(velmora::kChainsCommand));
+    Button2 = addButton(panel, "Button2", {176, 350, 113, 25}, utf8(velmora::kSaveCommand));
+    Button4 = addButton(panel, "Button4", {304, 350, 113, 25}, utf8(velmora::kPrintCommand));
+    Button5 = addButton(panel, "Button5", {16, 384, 185, 25}, utf8(velmora::kExpansionCommand));
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
@@ -378,10 +357,10 @@ void TForm1::createTaxPage(QWidget* page)
         addPicture(page, QStringLiteral("Image%1").arg(15 + k), {80, 40 + 88 * k, 57, 57},
                    tierPictures_[k]);
         addRadioGroup(page, tier.taxLevelChoice, {144, 40 + 88 * k, 241, 41},
-                      QStringLiteral(" Steuerniveau "), levels, 3)
-            ->setAccessibleName(QStringLiteral("Steuerniveau der ") + name);
+                      utf8(velmora::kTaxLevelCaption), levels, 3)
+            ->setAccessibleName(utf8(velmora::kTaxLevelReaderPrefix) + name);
         addDisplayField(page, tier.taxField, {144, 88 + 88 * k},
-                        QStringLiteral("Steuer der ") + name);
+                        utf8(velmora::kTaxReaderPrefix) + name);
     }
 
     // The rule keeps its 102 hyphens and its width; the substitute font's
@@ -396,16 +375,17 @@ void TForm1::createTaxPage(QWidget* page)
     rule->adjustSize();
     MarkDecorative(rule);
 
-    MarkDecorative(addNamedLabel(page, "Label60", {88, 472}, QStringLiteral("Gesamt:")));
-    addDisplayField(page, velmora::kTaxTotalField, {144, 472}, QStringLiteral("Gesamt"));
+    MarkDecorative(addNamedLabel(page, "Label60", {88, 472}, utf8(velmora::kTaxTotalCaption)));
+    addDisplayField(page, velmora::kTaxTotalField, {144, 472},
+                    utf8(velmora::kTaxTotalReaderName));
 
-    Button6 = addButton(page, "Button6", {168, 544, 75, 25}, QStringLiteral("Berechnen"));
+    Button6 = addButton(page, "Button6", {168, 544, 75, 25}, utf8(velmora::kCalculateCaption));
     Button6->setEnabled(false);
-    Button6->setToolTip(QStringLiteral("Zuerst Angaben zur Bevölkerung"));
+    Button6->setToolTip(utf8(velmora::kTaxCommandHint));
     Application::installHint(Button6);
     connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
 
-    addNamedLabel(page, "Label61", {128, 576}, QStringLiteral("zuerst Angaben zur Bevölkerung"));
+    addNamedLabel(page, "Label61", {128, 576}, utf8(velmora::kTaxNote));
 }
 
 void TForm1::createTabOrder()

@@ -7,6 +7,7 @@
 #include "look.h"
 #include "placement.h"
 #include "secondarywindow.h"
+#include "uitexts.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -48,8 +49,8 @@ struct CountBox {
 };
 
 constexpr std::array<CountBox, 2> kCountBoxes{{
-    {"GroupBox3", " Anzahl der zu besiedelnden Inseln ", velmora::kIslandsField, 136},
-    {"GroupBox2", " Anzahl der Markthäuser ", velmora::kMarketHousesField, 200},
+    {"GroupBox3", velmora::kIslandsCaption, velmora::kIslandsField, 136},
+    {"GroupBox2", velmora::kMarketHousesCaption, velmora::kMarketHousesField, 200},
 }};
 
 constexpr int kResultsLeft = 256;
@@ -61,7 +62,7 @@ TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
     : QWidget(parent, Qt::Window), mainSheet_(mainSheet)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Angabe zum benötigten Material bei Expansion"));
+    setWindowTitle(QString::fromUtf8(velmora::kExpansionTitle));
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -87,7 +88,7 @@ TForm3::TForm3(const velmora::ResultSheet& mainSheet, QWidget* parent)
 
 void TForm3::createChoices(QWidget* client)
 {
-    auto* box = new QGroupBox(QStringLiteral(" Auswahl "), client);
+    auto* box = new QGroupBox(QString::fromUtf8(velmora::kChainChoiceCaption), client);
     box->setObjectName(QStringLiteral("GroupBox1"));
     std::array<int, 2> columnWidth = kChoiceColumnWidth;
     for (std::size_t i = 0; i < velmora::kChainCosts.size(); ++i) {
@@ -144,7 +145,7 @@ void TForm3::fitGroupBoxes(QWidget* client)
 
 void TForm3::createCommand(QWidget* client)
 {
-    Button1 = new QPushButton(QStringLiteral("Berechnen"), client);
+    Button1 = new QPushButton(QString::fromUtf8(velmora::kCalculateCaption), client);
     Button1->setObjectName(QStringLiteral("Button1"));
     const int textWidth = Button1->fontMetrics().horizontalAdvance(Button1->text());
     Button1->setGeometry(64, 272, std::max(75, textWidth + kButtonTextPadding), 25);

@@ -10,6 +10,7 @@
 // dialog is no failure: the command just ends.
 
 #include "resultsheet.h"
+#include "uitexts.h" // kReportFileName
 
 #include <QPointer>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+
 class QFileDialog;
 class QPrintDialog;
 class QPrinter;
@@ -25,8 +27,6 @@ class QWidget;
 
 namespace velmora
 {
-
-inline constexpr const char* kReportFileName = "Velmora_Verbrauch.txt";
 
 class ReportCommands
 {

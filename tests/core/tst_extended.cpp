@@ -6,7 +6,6 @@
 
 #include "casetable.h"
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <sstream>
@@ -17,6 +16,14 @@ namespace
 {
 
 using ::testing::ValuesIn;
+
+// std::bit_cast without <bit>: emscripten 3.1.6's libc++ (13) lacks it; GCC
+// and clang both have the built-in it is made of.
+template <class To, class From>
+constexpr To BitCast(const From& from)
+{
+    return __builtin_bit_cast(To, from);
+}
 
 ::testing::AssertionResult HasBits(Extended value, bits::Bits expected)
 {
@@ -242,7 +249,7 @@ TEST_P(ExtendedToDouble, RoundsOnce)
 {
     const ToDoubleRow& row = GetParam();
     const double d = static_cast<double>(Extended::fromBits(row.value));
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(d), row.doubleBits) << d;
+    EXPECT_EQ(BitCast<std::uint64_t>(d), row.doubleBits) << d;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExtendedToDouble, ValuesIn(kToDoubleRows),
@@ -265,7 +272,7 @@ const FromNumberRow kFromNumberRows[] = {
      std::numeric_limits<double>::denorm_min(),
      {0x3BCD, 0x8000000000000000u}},
     {"DoubleSubnormal",
-     std::bit_cast<double>(std::uint64_t{0x000C000000000000u}),
+     BitCast<double>(std::uint64_t{0x000C000000000000u}),
      {0x3C00, 0xC000000000000000u}},
     {"DoubleInfinity", -std::numeric_limits<double>::infinity(), {0xFFFF, 0x8000000000000000u}},
     {"IntZero", 0, {0, 0}},

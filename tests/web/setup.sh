@@ -1,0 +1,47 @@
+# Shared by tests/web/run.sh and bench/web/run.sh (sourced): a work folder
+# that keeps everything the browser, node and npm write, the pinned npm
+# packages installed into it, and a site served on a free loopback port.
+#
+#     web_ensure_npm               # Debian's npm, unless node has one
+#     web_work_folder WORK         # sets HOME, TMPDIR, npm's cache ... to WORK
+#     web_npm_packages WORK        # npm ci of tests/web/package-lock.json
+#     web_serve FOLDER WORK        # sets web_url; the server ends with the script
+
+web_repo=$(cd "$(dirname "$0")/../.." && pwd)
+
+# A node that brings its own npm (NodeSource's) conflicts with Debian's npm.
+web_ensure_npm() {
+    command -v npm >/dev/null || "$web_repo/scripts/ensure-packages.sh" npm
+}
+
+web_work_folder() {
+    mkdir -p "$1/home" "$1/tmp"
+    export HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_CACHE_HOME="$1/home/.cache"
+    export XDG_DATA_HOME="$1/home/.local/share" XDG_STATE_HOME="$1/home/.local/state" TMPDIR="$1/tmp"
+    export npm_config_cache="$1/npm-cache" npm_config_update_notifier=false
+    export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PLAYWRIGHT_BROWSERS_PATH="$1/playwright-browsers"
+}
+
+web_npm_packages() {
+    cp "$web_repo/tests/web/package.json" "$web_repo/tests/web/package-lock.json" "$1/"
+    if ! cmp -s "$1/package-lock.json" "$1/node_modules/.package-lock.json" 2>/dev/null; then
+        (cd "$1" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}
+
+web_serve() {
+    rm -f "$2/port"
+    /usr/bin/python3 "$web_repo/tests/web/serve.py" "$1" "$2/port" &
+    web_server=$!
+    trap 'kill "$web_server" 2>/dev/null || true' EXIT INT TERM
+    i=0
+    while [ ! -s "$2/port" ]; do
+        i=$((i + 1))
+        if [ "$i" -gt 300 ] || ! kill -0 "$web_server" 2>/dev/null; then
+            echo "the web server did not start" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    web_url="http://127.0.0.1:$(cat "$2/port")/"
+}

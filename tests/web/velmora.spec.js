@@ -1,0 +1,427 @@
+// The web page in Debian's Chromium, as a user works it: by roles and
+// labels. Numbers and report files are compared with the native core's
+// (velmora_reference_report, built by run.sh in the same run).
+
+import { test, expect } from '@playwright/test';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+const REFERENCE = process.env.VELMORA_WEB_REFERENCE;
+const OUT = process.env.VELMORA_WEB_OUT;
+const SCREENSHOTS = process.env.VELMORA_WEB_SCREENSHOTS || OUT;
+const TIERS = ['Pioniere', 'Siedler', 'Bürger', 'Kaufleute', 'Aristokraten'];
+const LEVELS = ['dunkelgrün', 'hellgrün', 'orange'];
+
+const CASES = fs.readFileSync(process.env.VELMORA_WEB_CASES, 'utf8').split('\n')
+    .filter((l) => l && !l.startsWith('#'))
+    .map((l) => {
+        const c = l.split('\t');
+        while (c.length < 12) c.push('');
+        return { name: c[0], mode: Number(c[1]), entries: c.slice(2, 7), levels: c.slice(7, 12).map(Number) };
+    });
+
+function reference(name) {
+    const fields = {};
+    let error = null;
+    for (const line of fs.readFileSync(path.join(REFERENCE, `${name}.fields`), 'utf8').split('\n')) {
+        if (!line) continue;
+        const tab = line.indexOf('\t');
+        const [k, v] = [line.slice(0, tab), line.slice(tab + 1)];
+        if (k === '!error') error = v;
+        else fields[k] = v;
+    }
+    return { fields, error };
+}
+const referenceFile = (name) => fs.readFileSync(path.join(REFERENCE, `${name}.txt`));
+
+async function open(page, address = '/') {
+    await page.goto(address);
+    await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+}
+
+const calculator = (page) => page.getByRole('tabpanel', { name: 'Rechner' });
+const taxPage = (page) => page.getByRole('tabpanel', { name: 'Steuer-Einnahmen' });
+
+async function enter(page, c) {
+    await page.getByRole('radio', { name: c.mode === 0 ? 'Häuser' : 'Einwohner', exact: true }).check();
+    for (let k = 0; k < 5; ++k) await page.getByRole('textbox', { name: TIERS[k], exact: true }).fill(c.entries[k]);
+    await calculator(page).getByRole('button', { name: 'Berechnen' }).click();
+}
+
+async function chooseTax(page, levels) {
+    await page.getByRole('tab', { name: 'Steuer-Einnahmen' }).click();
+    for (let k = 0; k < 5; ++k) {
+        await page.getByRole('group', { name: `Steuerniveau der ${TIERS[k]}` })
+            .getByRole('radio', { name: LEVELS[levels[k]] }).check();
+    }
+    await taxPage(page).getByRole('button', { name: 'Berechnen' }).click();
+}
+
+// Every result the page shows: field name -> {name, text}, read through the
+// accessibility tree (an <output> is a status named by its caption).
+async function results(page, scope) {
+    const found = {};
+    for (const node of await (scope || page).getByRole('status', { includeHidden: true }).all()) {
+        const [id, name] = await node.evaluate((e) => [e.id, e.getAttribute('aria-label')]);
+        found[id] = { name, text: await node.textContent() };
+    }
+    return found;
+}
+
+async function errorBox(page) {
+    const box = page.getByRole('alertdialog', { name: 'Velmora' });
+    await expect(box).toBeVisible();
+    return box;
+}
+
+test.describe('calculations against the native core', () => {
+    for (const c of CASES) {
+        test(c.name, async ({ page }) => {
+            const want = reference(c.name);
+            await open(page);
+            await enter(page, c);
+            if (want.error) {
+                const box = await errorBox(page);
+                await expect(box).toContainText(`${want.error}.`);
+                await box.getByRole('button', { name: 'OK' }).press('Enter');
+                await expect(box).toBeHidden();
+            } else {
+                await chooseTax(page, c.levels);
+            }
+            const shown = await results(page);
+            const compared = Object.keys(shown).filter((id) => id in want.fields);
+            // Consumption 9, buildings 24, tax 6.
+            expect(compared.length).toBe(39);
+            for (const id of compared) expect.soft(shown[id].text, id).toBe(want.fields[id]);
+        });
+    }
+});
+
+test('the road of one calculation, read as a screen reader does', async ({ page }) => {
+    await open(page);
+    await enter(page, CASES.find((c) => c.name === 'road'));
+    const read = (name) => calculator(page).getByRole('status', { name, exact: true });
+    await expect(read('Nahrung')).toHaveText('3,336');
+    await expect(read('Stoffe')).toHaveText('2');
+    await expect(read('Alkohol')).toHaveText('1,51');
+    await expect(read('Tabakwaren')).toHaveText('0,963');
+    await expect(read('Schmuck')).toHaveText('0,1885');
+    await expect(read('Kolonialware')).toHaveText('0,208');
+    await expect(read('Bäcker')).toHaveText('1');
+    await expect(read('Walfänger (Lampenöl)')).toHaveText('1');
+    await expect(read('Walfänger (Parfüm)')).toHaveText('1');
+    // The hint of a building row goes with its field.
+    await expect(read('Bäcker')).toHaveAccessibleDescription('Benötigt 4 Getreidefarmen + 2 Mühlen');
+
+    // Every result has a name of its own and a number.
+    await chooseTax(page, [1, 1, 1, 1, 1]);
+    const all = await results(page);
+    const names = Object.values(all).map((r) => r.name);
+    expect(new Set(names).size).toBe(names.length);
+    expect(names).toEqual(expect.arrayContaining([
+        'Nahrung', 'Stoffe', 'Alkohol', 'Tabakwaren', 'Lampenöl', 'Pralinen', 'Parfüm', 'Schmuck',
+        'Kolonialware', 'Bäcker', 'Mühlen', 'Getreidefarm', 'Fleischerei', 'Rinderfarm', 'Fischer/Jäger',
+        'Webstuben', 'Schaffarm', 'Rumbrennerei/Brauerei', 'Rohstoffeproduktionen', 'Tabakverareitung',
+        'Tabakplantage', 'Transiederei', 'Walfänger (Lampenöl)', 'Konfiserie', 'Imkerei', 'Kakaoplantagen',
+        'Parfümerie', 'Walfänger (Parfüm)', 'Ambraproduktion', 'Gewächshaus', 'Goldschmiede', 'Goldmiene',
+        'Edelsteinmiene', ...TIERS.map((t) => `Steuer der ${t}`), 'Gesamt', 'Holz', 'Werkzeug', 'Ziegel', 'Mamor',
+    ]));
+    expect(names.length).toBe(43);
+    for (const r of Object.values(all)) expect(r.text, r.name).toMatch(/^-?\d+(,\d+)?(E-?\d+)?$/);
+    const tax = (name) => taxPage(page).getByRole('status', { name, exact: true });
+    await expect(tax('Steuer der Siedler')).toHaveText('88,27');
+    await expect(tax('Gesamt')).toHaveText('551,87');
+});
+
+test('the tax page waits for the first calculation', async ({ page }) => {
+    await open(page);
+    await page.getByRole('tab', { name: 'Steuer-Einnahmen' }).click();
+    const command = taxPage(page).getByRole('button', { name: 'Berechnen' });
+    await expect(command).toBeDisabled();
+    await expect(command).toHaveAttribute('title', 'Zuerst Angaben zur Bevölkerung');
+    await expect(taxPage(page).getByText('zuerst Angaben zur Bevölkerung', { exact: true })).toBeVisible();
+    // Every level starts "dunkelgrün".
+    for (const t of TIERS) {
+        await expect(page.getByRole('group', { name: `Steuerniveau der ${t}` })
+            .getByRole('radio', { name: 'dunkelgrün' })).toBeChecked();
+    }
+    // A failed first calculation does not enable it; a finished one does, for good.
+    await page.getByRole('tab', { name: 'Rechner' }).click();
+    await page.getByRole('textbox', { name: 'Bürger', exact: true }).fill('abc');
+    await calculator(page).getByRole('button', { name: 'Berechnen' }).click();
+    await (await errorBox(page)).getByRole('button', { name: 'OK' }).click();
+    await page.getByRole('tab', { name: 'Steuer-Einnahmen' }).click();
+    await expect(command).toBeDisabled();
+    await page.getByRole('tab', { name: 'Rechner' }).click();
+    await page.getByRole('textbox', { name: 'Bürger', exact: true }).fill('100');
+    await calculator(page).getByRole('button', { name: 'Berechnen' }).click();
+    await page.getByRole('textbox', { name: 'Bürger', exact: true }).fill('x');
+    await calculator(page).getByRole('button', { name: 'Berechnen' }).click();
+    await (await errorBox(page)).getByRole('button', { name: 'OK' }).click();
+    await page.getByRole('tab', { name: 'Steuer-Einnahmen' }).click();
+    await expect(command).toBeEnabled();
+    // The tax reads the inhabitants of the last finished calculation.
+    await command.click();
+    await expect(taxPage(page).getByRole('status', { name: 'Steuer der Bürger' })).toHaveText('2440');
+});
+
+test.describe('bad entries and their boxes', () => {
+    test('a failed calculation keeps the texts of later stages', async ({ page }) => {
+        await open(page);
+        await enter(page, CASES.find((c) => c.name === 'road'));
+        await page.getByRole('textbox', { name: 'Bürger', exact: true }).fill('abc');
+        await page.getByRole('textbox', { name: 'Pioniere', exact: true }).fill('100');
+        const command = calculator(page).getByRole('button', { name: 'Berechnen' });
+        await command.focus();
+        await command.press('Enter');
+        const box = await errorBox(page);
+        await expect(box).toContainText("'abc' is not a valid integer value.");
+        // Keyboard: the box has the focus on OK; Enter closes it and the
+        // focus goes back to the command.
+        await expect(box.getByRole('button', { name: 'OK' })).toBeFocused();
+        await page.keyboard.press('Enter');
+        await expect(box).toBeHidden();
+        await expect(command).toBeFocused();
+        await expect(page.getByRole('textbox', { name: 'Bürger', exact: true })).toHaveValue('abc');
+        await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
+    });
+
+    test('the expansion window reports an empty islands entry and stays open', async ({ page }) => {
+        await open(page);
+        await page.getByRole('button', { name: 'Bedarf an Material zur Expansion' }).click();
+        const window = page.getByRole('dialog', { name: 'Angabe zum benötigten Material bei Expansion' });
+        await window.getByRole('textbox', { name: 'Anzahl der zu besiedelnden Inseln' }).fill('');
+        await window.getByRole('button', { name: 'Berechnen' }).click();
+        const box = await errorBox(page);
+        await expect(box).toContainText("'' is not a valid integer value.");
+        await page.keyboard.press('Escape');
+        await expect(box).toBeHidden();
+        await expect(window).toBeVisible();
+        await expect(window.getByRole('status', { name: 'Holz' })).toHaveText('0');
+    });
+
+    test('Enter in an entry runs no command', async ({ page }) => {
+        await open(page);
+        await page.getByRole('textbox', { name: 'Pioniere', exact: true }).fill('10');
+        await page.getByRole('textbox', { name: 'Pioniere', exact: true }).press('Enter');
+        await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('0');
+    });
+});
+
+test('the production chains window', async ({ page }) => {
+    await open(page);
+    await page.getByRole('button', { name: 'Produktionsketten' }).click();
+    const window = page.getByRole('dialog', { name: 'Produktionsketten' });
+    await expect(window).toBeVisible();
+    const list = window.getByRole('textbox');
+    const text = await list.inputValue();
+    const lines = text.split('\n');
+    expect(lines).toHaveLength(20); // 18 lines, the empty 19th, and the empty end
+    expect(lines[0]).toBe('Holzfäller 3t');
+    expect(lines[11]).toBe('Produktionskette Brot 6t (4 Getreidefarmen + 2 Mühlen + 1 Bäckerei)');
+    expect(lines[17]).toBe('Produktionskette Kanonen 3t (1 Holzfäll.+ 1 Erzmine + 1 Erzschmelze + 2 Kanonengießereien)');
+    expect(lines.slice(18)).toEqual(['', '']);
+    // It does not block the main window, and keeps what the user typed.
+    await list.fill('eigene Notiz');
+    await window.getByRole('button', { name: 'Schließen' }).click();
+    await expect(window).toBeHidden();
+    await page.getByRole('textbox', { name: 'Pioniere', exact: true }).fill('3');
+    await page.getByRole('button', { name: 'Produktionsketten' }).click();
+    await page.getByRole('button', { name: 'Produktionsketten' }).click();
+    await expect(page.getByRole('dialog', { name: 'Produktionsketten' })).toHaveCount(1);
+    await expect(list).toHaveValue('eigene Notiz');
+});
+
+test('the expansion materials window', async ({ page }) => {
+    await open(page);
+    await enter(page, CASES.find((c) => c.name === 'thousand'));
+    const chains = await page.getByRole('button', { name: 'Produktionsketten' }).boundingBox();
+    await page.getByRole('button', { name: 'Bedarf an Material zur Expansion' }).click();
+    const window = page.getByRole('dialog', { name: 'Angabe zum benötigten Material bei Expansion' });
+    const islands = window.getByRole('textbox', { name: 'Anzahl der zu besiedelnden Inseln' });
+    const markets = window.getByRole('textbox', { name: 'Anzahl der Markthäuser' });
+    await expect(islands).toHaveValue('1');
+    await expect(markets).toHaveValue('0');
+    const shown = async () => Promise.all(['Holz', 'Werkzeug', 'Ziegel', 'Mamor']
+        .map((m) => window.getByRole('status', { name: m }).textContent()));
+    expect(await shown()).toEqual(['0', '0', '0', '0']);
+    await window.getByRole('button', { name: 'Berechnen' }).click();
+    expect(await shown()).toEqual(['6', '4', '0', '0']);
+    for (const c of ['Nahrung (Brot)', 'Stoffe', 'Alkohol', 'Rauchwaren', 'Lampenöl', 'Pralinen', 'Parfüm', 'Schmuck']) {
+        await window.getByRole('checkbox', { name: c }).check();
+    }
+    await window.getByRole('button', { name: 'Berechnen' }).click();
+    await expect(window.getByRole('status', { name: 'Holz' })).toHaveText('698');
+    expect(await shown()).toEqual(['698', '579', '566', '12']);
+    // Modal: a click on the main window's "Produktionsketten" does nothing.
+    await page.mouse.click(chains.x + chains.width / 2, chains.y + chains.height / 2);
+    await expect(page.getByRole('dialog', { name: 'Produktionsketten' })).toBeHidden();
+    await window.getByRole('button', { name: 'Schließen' }).click();
+    await expect(window).toBeHidden();
+    await page.getByRole('button', { name: 'Bedarf an Material zur Expansion' }).click();
+    await expect(window.getByRole('checkbox', { name: 'Schmuck' })).toBeChecked();
+    expect(await shown()).toEqual(['698', '579', '566', '12']);
+});
+
+test.describe('the report', () => {
+    async function download(page) {
+        const [file] = await Promise.all([
+            page.waitForEvent('download'),
+            page.getByRole('button', { name: 'Datei speichern' }).click(),
+        ]);
+        expect(file.suggestedFilename()).toBe('Velmora_Verbrauch.txt');
+        return fs.readFileSync(await file.path());
+    }
+
+    test('saved before any calculation', async ({ page }) => {
+        await open(page);
+        const bytes = await download(page);
+        expect(bytes.length).toBe(858);
+        expect(bytes.equals(referenceFile('initial'))).toBe(true);
+    });
+
+    test('saved after calculations: the bytes of the desktop program', async ({ page }) => {
+        await open(page);
+        for (const name of ['road', 'thousand', 'thirds']) {
+            await enter(page, CASES.find((c) => c.name === name));
+            const bytes = await download(page);
+            expect(bytes.equals(referenceFile(name)), name).toBe(true);
+        }
+    });
+
+    test('printed: the 51 lines on one page, fixed pitch', async ({ page }) => {
+        await open(page);
+        await enter(page, CASES.find((c) => c.name === 'thousand'));
+        // The print command fills the printout; the dialog itself is the browser's.
+        await page.evaluate(() => { window.print = () => {}; });
+        await page.getByRole('button', { name: 'Datei drucken' }).click();
+        await page.emulateMedia({ media: 'print' });
+        const pdf = path.join(OUT, 'printout.pdf');
+        await page.pdf({ path: pdf, format: 'A4', preferCSSPageSize: true });
+        const info = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' });
+        expect(info).toMatch(/^Pages:\s+1$/m);
+        const fonts = execFileSync('pdffonts', [pdf], { encoding: 'utf8' });
+        expect(fonts).toMatch(/Mono|Courier|Cousine/);
+        const printed = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' })
+            .split('\n').map((l) => l.trimEnd()).filter((l) => l.trim() !== '' && l !== '\f');
+        const report = new TextDecoder('windows-1252').decode(referenceFile('thousand'))
+            .split('\r\n').slice(0, -1);
+        expect(report).toHaveLength(51);
+        const squeeze = (l) => l.trim().replace(/ +/g, ' ');
+        expect(printed.map(squeeze)).toEqual(report.filter((l) => l !== '').map(squeeze));
+    });
+});
+
+test('a link with the entries in its fragment opens with the same results', async ({ page, browser }) => {
+    await open(page);
+    await enter(page, CASES.find((c) => c.name === 'road'));
+    await chooseTax(page, [2, 1, 0, 1, 2]);
+    await page.getByRole('tab', { name: 'Rechner' }).click();
+    await page.getByRole('button', { name: 'Bedarf an Material zur Expansion' }).click();
+    const window = page.getByRole('dialog', { name: 'Angabe zum benötigten Material bei Expansion' });
+    await window.getByRole('checkbox', { name: 'Stoffe' }).check();
+    await window.getByRole('textbox', { name: 'Anzahl der Markthäuser' }).fill('2');
+    await window.getByRole('button', { name: 'Berechnen' }).click();
+    // The address follows once the results are shown.
+    await expect.poll(() => new URL(page.url()).hash).toContain('Form3.Edit2=2');
+    const link = page.url();
+    expect(new URL(link).hash).toContain('Edit1=12');
+    const before = await results(page);
+
+    const other = await browser.newPage();
+    await open(other, link);
+    expect(await results(other)).toEqual(before);
+    await other.getByRole('tab', { name: 'Steuer-Einnahmen' }).click();
+    await expect(other.getByRole('group', { name: 'Steuerniveau der Pioniere' })
+        .getByRole('radio', { name: 'orange' })).toBeChecked();
+    await expect(other.getByRole('button', { name: 'Berechnen' })).toBeEnabled();
+    await other.close();
+});
+
+test('offline after the first visit, and a new build replaces the cache', async ({ page, context }) => {
+    await open(page);
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await page.reload();
+    await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+    await expect.poll(() => page.evaluate(() => !!navigator.serviceWorker.controller)).toBe(true);
+    const oldCaches = await page.evaluate(() => caches.keys());
+    expect(oldCaches).toHaveLength(1);
+
+    await context.setOffline(true);
+    await page.goto('about:blank');
+    await open(page, '/#RadioGroup1=0&Edit1=12&Edit2=7&Edit3=5&Edit4=3&Edit5=1');
+    await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
+    await expect(page.getByRole('img', { name: 'Pioniere' })).toHaveJSProperty('complete', true);
+    expect(await page.getByRole('img', { name: 'Pioniere' }).evaluate((i) => i.naturalWidth)).toBeGreaterThan(0);
+    await context.setOffline(false);
+
+    // A new build: its file list gets a new name (run.sh serves a copy of the site).
+    const site = process.env.VELMORA_WEB_SITE;
+    const files = path.join(site, 'sw-files.js');
+    const original = fs.readFileSync(files, 'utf8');
+    try {
+        fs.writeFileSync(files, original.replace(/VELMORA_BUILD = '([^']*)'/, "VELMORA_BUILD = '$1-next'"));
+        await page.evaluate(async () => { await (await navigator.serviceWorker.ready).update(); });
+        await expect.poll(() => page.evaluate(() => caches.keys()), { timeout: 60_000 })
+            .toEqual([`${oldCaches[0]}-next`]);
+    } finally {
+        fs.writeFileSync(files, original);
+    }
+});
+
+test.describe('layout', () => {
+    for (const [width, height, name] of [[360, 740, 'phone'], [1280, 800, 'desktop']]) {
+        test(`${width} × ${height}: every text whole, nothing overlapping, no horizontal scroll`, async ({ page }) => {
+            await page.setViewportSize({ width, height });
+            await open(page);
+            await enter(page, CASES.find((c) => c.name === 'thousand'));
+            for (const tab of ['Rechner', 'Steuer-Einnahmen']) {
+                await page.getByRole('tab', { name: tab }).click();
+                if (tab === 'Steuer-Einnahmen') await taxPage(page).getByRole('button', { name: 'Berechnen' }).click();
+                const problems = await page.evaluate(() => {
+                    const found = [];
+                    const doc = document.documentElement;
+                    if (doc.scrollWidth > doc.clientWidth) found.push(`horizontal scroll ${doc.scrollWidth} > ${doc.clientWidth}`);
+                    // Boxes of the visible texts: each text node's own rectangle.
+                    const boxes = [];
+                    const walker = document.createTreeWalker(document.getElementById('app'), NodeFilter.SHOW_TEXT);
+                    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+                        if (!n.textContent.trim()) continue;
+                        const host = n.parentElement;
+                        if (!host.checkVisibility() || host.closest('dialog:not([open])')) continue;
+                        const range = document.createRange();
+                        range.selectNodeContents(n);
+                        for (const r of range.getClientRects()) {
+                            if (r.width && r.height) boxes.push({ text: n.textContent.trim(), r });
+                        }
+                        // Cut: the text is wider than the element that clips it.
+                        for (let e = host; e && e !== document.body; e = e.parentElement) {
+                            const style = getComputedStyle(e);
+                            if (style.overflowX !== 'visible' && e.scrollWidth > e.clientWidth + 1) {
+                                found.push(`cut: ${n.textContent.trim()}`);
+                                break;
+                            }
+                        }
+                        if (range.getBoundingClientRect().right > doc.clientWidth + 0.5) found.push(`off screen: ${n.textContent.trim()}`);
+                    }
+                    for (let i = 0; i < boxes.length; ++i) {
+                        for (let j = i + 1; j < boxes.length; ++j) {
+                            const a = boxes[i].r;
+                            const b = boxes[j].r;
+                            const dx = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+                            const dy = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+                            if (dx > 1 && dy > 1) found.push(`overlap: ${boxes[i].text} / ${boxes[j].text}`);
+                        }
+                    }
+                    return found;
+                });
+                expect(problems).toEqual([]);
+                await page.screenshot({
+                    path: path.join(SCREENSHOTS, `web-${name}-${tab === 'Rechner' ? 'rechner' : 'steuer'}-${width}x${height}.png`),
+                    fullPage: true,
+                });
+            }
+        });
+    }
+});
