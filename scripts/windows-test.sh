@@ -6,14 +6,16 @@
 #   2. the portable zip unpacked and driven through its window: a calculation,
 #      the report saved through the dialog, its bytes against the Linux
 #      program's (when a Linux build is given),
-#   3. the installer: silent install, start, silent uninstall, nothing left.
+#   3. the installer: silent install, a save through the installed program
+#      and a normal close, silent uninstall, nothing of the program's left.
 #   scripts/windows-test.sh [LINUX_BUILD_DIR]
 # Wine is not Windows: see README.md for what it does not show.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux_build=${1:-}
 
-scripts/ensure-packages.sh wine64 wine xvfb xauth xdotool x11-utils unzip poppler-utils cups
+scripts/ensure-packages.sh wine64 wine xvfb xauth xdotool x11-utils unzip poppler-utils cups \
+    python3-pefile openssl osslsigncode
 
 scripts/windows.sh --with-tests
 build=$PWD/build/windows
@@ -58,10 +60,10 @@ ctest --test-dir "$build" --output-on-failure --timeout 900
 unset WINEPATH
 
 echo "== the portable zip, printing on a print scheduler of the run'"'"'s own"
-scripts/print-service.sh "$build" tests/windows/windows-e2e.sh zip "$build" "$linux_build"
+scripts/print-service.sh "$build" tests/wine/windows-e2e.sh zip "$build" "$linux_build"
 
 echo "== the installer"
-tests/windows/windows-e2e.sh installer "$build"
+tests/wine/windows-e2e.sh installer "$build"
 ' windows-test "$build" "$qt" "$linux_build"
 
 # Nothing outside the build folder (the home and /etc as the tests left them).

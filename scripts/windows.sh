@@ -14,30 +14,26 @@ cd "$(dirname "$0")/.."
 build=build/windows
 toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
 
-scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis dpkg-dev qt6-base-dev \
-    qt6-base-dev-tools qt6-translations-l10n googletest
+scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis osslsigncode dpkg-dev \
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
 
 [[ ${1:-} == --deps ]] && exit 0
 
+# Signing (README): the certificate and key named relative to where make runs.
+for var in VELMORA_SIGN_CERT VELMORA_SIGN_KEY; do
+    [[ -n ${!var:-} ]] && export "$var=$(realpath "${!var}")"
+done
+
 qt=$(scripts/build-qt-windows.sh)
 
-# Debian has no MinGW GoogleTest: built from its sources once per build folder.
-gtest=$build/googletest
-if [[ ! -f $gtest/install/lib/libgtest.a ]]; then
-    cmake -S /usr/src/googletest -B "$gtest/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF \
-        -DCMAKE_INSTALL_PREFIX="$PWD/$gtest/install" >/dev/null
-    cmake --build "$gtest/build" -j"$(nproc)" >/dev/null
-    cmake --install "$gtest/build" >/dev/null
-fi
+gtest_dir=$(scripts/googletest-mingw.sh "$build/googletest")
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR="${VELMORA_WERROR:-OFF}" \
     -DVELMORA_QT_WINDOWS="$qt" -DCMAKE_PREFIX_PATH="$qt" \
     -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
-    -DGTest_DIR="$PWD/$gtest/install/lib/cmake/GTest" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/wine-run.sh" >/dev/null
+    -DGTest_DIR="$gtest_dir" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/wine/wine-run.sh" >/dev/null
 if [[ ${1:-} == --with-tests ]]; then
     cmake --build "$build" -j"$(nproc)"
 else

@@ -9,16 +9,17 @@
 #       (VELMORA_PRINT_OUT set), it also prints the report through Windows'
 #       print dialog on wine's printer for the run's own print scheduler.
 #   windows-e2e.sh installer BUILD_DIR
-#       installs silently, starts the installed program, uninstalls silently
-#       and checks that no file, shortcut or registry entry is left.
+#       installs silently, starts the installed program, saves a report
+#       through its dialog, closes it, uninstalls silently and checks that no
+#       file, shortcut or registry key of the program's is left (Qt's file
+#       dialog state, shared by all Qt programs, is listed).
 set -euo pipefail
 mode=${1:?usage: windows-e2e.sh zip|installer BUILD_DIR [LINUX_BUILD_DIR]}
 build=$(realpath "${2:?build folder}")
 linux_build=${3:-}
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-IFS=. read -r major minor patch <<<"$version"
-title="Quirrel's Velmora Rechner v$major.$minor$patch"
+source "$(dirname "$0")/../../scripts/lib/version.sh"
+title="Quirrel's Velmora Rechner v$(velmora_shown_version)"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -47,13 +48,38 @@ main_window() {
 
 keys() { xdotool key --delay 120 "$@"; }
 
+# The visible window whose title matches the pattern, once it is there (60 s
+# at most): dialogs are waited for by their title before anything is typed.
+window_titled() {
+    local pattern=$1 id
+    id=$(timeout 60 xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+    [[ -n $id ]] || fail "no window titled \"$pattern\" within 60 s"
+    echo "$id"
+}
+
+# Gives the window the keyboard focus and waits until X reports it there
+# (10 s at most), so that no key goes to the window before it.
+focus() {
+    local window=$1
+    for _ in $(seq 100); do
+        xdotool windowfocus "$window" 2>/dev/null || true
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$window" ]] && return 0
+        sleep 0.1
+    done
+    fail "window $window did not take the keyboard focus within 10 s"
+}
+
+# Qt's save dialog in German or English (the locale decides); Windows' or
+# Qt's print dialog likewise.
+save_dialog='^(Speichern unter|Save As)$'
+print_dialog='^(Drucken|Print)$'
+
 # Through the keyboard, as a user without a mouse: the houses of the worked
 # example (12, 7, 5, 3, 1) into the five entries, "Berechnen", then "Datei
 # speichern" and the file name typed into the dialog.
 calculate_and_save() {
     local window=$1 target=$2
-    xdotool windowfocus --sync "$window" || xdotool windowfocus "$window"
-    sleep 1
+    focus "$window"
     keys Tab Tab # the tab row, "Berechnen", the first entry
     for count in 12 7 5 3 1; do
         keys ctrl+a
@@ -61,21 +87,46 @@ calculate_and_save() {
         keys Tab
     done
     keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space # "Berechnen"
-    sleep 1
     keys Tab Tab Tab Tab Tab Tab Tab Tab space # "Datei speichern"
-    sleep 3
+    focus "$(window_titled "$save_dialog")"
     keys ctrl+a
     xdotool type --delay 40 "$target"
     keys Return
 }
 
+# The report is written to a temporary file and renamed into place: once it
+# is there, it is whole.
 wait_for_file() {
     local file=$1
     for _ in $(seq 300); do
-        [[ -s $file ]] && { sleep 1; return 0; }
+        [[ -s $file ]] && return 0
         sleep 0.1
     done
     fail "no report at $file within 30 s"
+}
+
+# Waits for the program to end (30 s at most).
+wait_for_exit() {
+    local pid=$1
+    for _ in $(seq 300); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    fail "the program did not end within 30 s of closing its window"
+}
+
+# Starts Velmora.exe in FOLDER, with nothing from the build on the search
+# path (the folder must be whole), and saves a calculation's report to REPORT
+# through the dialog. The main window's id is left in $window.
+run_and_save() {
+    local folder=$1 report=$2 what=$3
+    mkdir -p "$(dirname "$report")"
+    (cd "$folder" && exec env -u WINEPATH LC_ALL=de_DE.UTF-8 wine ./Velmora.exe) >>"$work/wine.log" 2>&1 &
+    pids+=($!)
+    window=$(main_window "${pids[-1]}")
+    echo "ok: $what showed \"$title\""
+    calculate_and_save "$window" "$(winepath -w "$report")"
+    wait_for_file "$report"
 }
 
 case $mode in
@@ -84,27 +135,23 @@ zip)
     unzip -q "$zip" -d "$work/unpacked"
     folder=$(ls -d "$work/unpacked"/velmora-*)
     report=$work/windows/Velmora_Verbrauch.txt
-    mkdir -p "$work/windows"
-    # Nothing from the build on the search path: the folder must be whole.
-    (cd "$folder" && exec env -u WINEPATH LC_ALL=de_DE.UTF-8 wine ./Velmora.exe) >"$work/wine.log" 2>&1 &
-    pids+=($!)
-    window=$(main_window "${pids[-1]}")
-    echo "ok: the unpacked zip showed \"$title\""
-    calculate_and_save "$window" "$(winepath -w "$report")"
-    wait_for_file "$report"
+    run_and_save "$folder" "$report" "the unpacked zip"
     echo "ok: the report was saved through the dialog ($(stat -c %s "$report") bytes)"
     if [[ -n ${VELMORA_PRINT_OUT:-} ]]; then
         # Focus is back on "Datei speichern"; next is "Datei drucken".
+        focus "$window"
         keys Tab space
-        sleep 3
+        focus "$(window_titled "$print_dialog")"
         keys Return # the print dialog's OK, on the scheduler's queue
+        pdf=
         for _ in $(seq 600); do
             pdf=$(ls "$VELMORA_PRINT_OUT"/job-*.pdf 2>/dev/null | head -n 1 || true)
-            [[ -n $pdf ]] && break
+            # Whole once poppler can read it.
+            [[ -n $pdf ]] && pdfinfo "$pdf" >/dev/null 2>&1 && break
+            pdf=
             sleep 0.1
         done
         [[ -n $pdf ]] || fail "no print job reached the print scheduler within 60 s"
-        sleep 1
         pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
         creator=$(pdfinfo "$pdf" | sed -n 's/^Creator: *//p')
         [[ $pages == 1 && $creator == *Wine* ]] || fail "printed $pages pages by '$creator', not the one page through wine"
@@ -129,12 +176,30 @@ zip)
 installer)
     setup=$(ls "$build"/velmora-*-setup.exe)
     drive_c=$WINEPREFIX/drive_c
+    # The registry keys that are the program's or its dialogs' by name.
+    # Qt's file dialog keeps its state (the folders visited, the view) under
+    # QtProject\OrganizationDefaults, written when the dialog is destroyed
+    # with the main window: a key every Qt program's file dialog shares, so
+    # the uninstaller leaves it (README); it is listed, not counted as ours.
+    keys_named() {
+        local hive
+        for hive in system user; do
+            sed -n 's/^\[\([^]]*\)\].*/'"$hive"': \1/p' "$WINEPREFIX/$hive.reg"
+        done | grep -iE 'velmora|qtproject' | sort || true
+    }
+    shared_qt_key='QtProject\\\\OrganizationDefaults'
+    own_keys() { keys_named | grep -v "$shared_qt_key" || true; }
+    shared_keys() { keys_named | grep "$shared_qt_key" || true; }
     snapshot() {
         wineserver -w
         find "$drive_c" -path "$drive_c/windows" -prune -o -path '*/Temp' -prune -o -print | sort
-        # The installer's own names (the build folder's path holds "velmora" too).
+        own_keys
+        # The installer's own names in values too (the build folder's path
+        # may hold "velmora").
         grep -ic 'velmora rechner' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true
     }
+    # The window tests of this run used Qt's dialogs in this prefix too.
+    wine reg delete 'HKCU\Software\QtProject' /f >/dev/null 2>&1 || true
     snapshot >"$work/before"
     wine "$setup" /S
     wineserver -w
@@ -146,17 +211,30 @@ installer)
     find "$drive_c" -path '*/Start Menu/*' -name 'Velmora Rechner.lnk' | grep -q . ||
         fail "no Start-menu entry"
     echo "ok: installed, with its Start-menu entry and its entry among the installed programs"
-    (cd "$installed" && exec env -u WINEPATH wine ./Velmora.exe) >"$work/wine.log" 2>&1 &
-    pids+=($!)
-    main_window "${pids[-1]}" >/dev/null
-    echo "ok: the installed program showed \"$title\""
-    kill "${pids[-1]}" 2>/dev/null || true
-    wineserver -k 2>/dev/null || true
+    own_keys >"$work/installed-keys"
+
+    # A user's run: a report saved through the dialog, then the window
+    # closed with Alt+F4, so that the program ends as it does on Windows.
+    run_and_save "$installed" "$work/installed/Velmora_Verbrauch.txt" "the installed program"
+    focus "$window"
+    keys alt+F4
+    wait_for_exit "${pids[-1]}"
+    wineserver -w
+    echo "ok: the installed program saved a report and ended with its window"
+    own_keys | comm -13 "$work/installed-keys" - >"$work/program-keys"
+    [[ ! -s $work/program-keys ]] ||
+        { sed 's/^/  /' "$work/program-keys" >&2; fail "the program's run wrote the above keys of its own"; }
+    echo "ok: the program's run wrote no registry key of its own"
+    if [[ -n $(shared_keys) ]]; then
+        echo "Qt's file dialog wrote its shared state:"
+        shared_keys | sed 's/^/  /'
+    fi
+
     wine "$installed/Uninstall.exe" /S
     wineserver -w
     snapshot >"$work/after"
     diff "$work/before" "$work/after" >&2 || fail "the uninstaller left the above behind"
-    echo "ok: uninstalled; no file, shortcut or registry entry left"
+    echo "ok: uninstalled; no file, shortcut or registry key of the program's left"
     ;;
 *)
     fail "unknown mode $mode"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Signs the portable zip's program, the installer and its uninstaller with a
+# throwaway certificate made here, and checks the signatures against that CA;
+# a pack without a certificate must stay unsigned. Runs the installer under
+# wine (WINEPREFIX and DISPLAY as the Windows test run sets them).
+#   sign-packages.sh BUILD_DIR WORK_DIR
+set -euo pipefail
+build=$(realpath "${1:?build folder}")
+work=${2:?work folder}
+rm -rf "$work"
+mkdir -p "$work"
+work=$(realpath "$work")
+cd "$work"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A CA and a code-signing certificate it issued, valid for a day.
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=Velmora Test CA" \
+    -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign \
+    -keyout ca.key -out ca.pem 2>openssl.log
+openssl req -newkey rsa:2048 -nodes -subj "/CN=Velmora Test Signer" \
+    -keyout signer.key -out signer.csr 2>>openssl.log
+printf '%s\n' basicConstraints=CA:FALSE keyUsage=critical,digitalSignature \
+    extendedKeyUsage=codeSigning >signer.ext
+openssl x509 -req -in signer.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 1 \
+    -extfile signer.ext -out signer.pem 2>>openssl.log
+
+# verify: the signature is intact and chains to the test CA.
+verify() {
+    osslsigncode verify -CAfile ca.pem -in "$1" >"$1.verify" 2>&1 ||
+        { cat "$1.verify" >&2; fail "$(basename "$1") does not verify"; }
+    grep -q 'Signature verification: ok' "$1.verify" || { cat "$1.verify" >&2; fail "$(basename "$1"): no verified signature"; }
+    grep -q 'Subject: /CN=Velmora Test Signer' "$1.verify" || { cat "$1.verify" >&2; fail "$(basename "$1"): signed by someone else"; }
+    echo "ok: $(basename "$1") is signed by the test certificate"
+}
+
+program_from_zip() {
+    unzip -q -o "$1"/velmora-*-windows-x64.zip '*/Velmora.exe' -d "$1/unpacked"
+    ls "$1"/unpacked/*/Velmora.exe
+}
+
+(cd "$build" && VELMORA_SIGN_CERT=$work/signer.pem VELMORA_SIGN_KEY=$work/signer.key \
+    cpack -C Release -B "$work/signed" >"$work/cpack-signed.log" 2>&1) ||
+    { tail -n 30 "$work/cpack-signed.log" >&2; fail "cpack with a certificate failed"; }
+verify "$(program_from_zip "$work/signed")"
+setup=$(ls "$work"/signed/velmora-*-setup.exe)
+verify "$setup"
+
+# The uninstaller exists only once installed: a silent install into this
+# folder (the signed installer must pass its own integrity check), then the
+# silent uninstall, run in place (_?=) so that it ends before wine does.
+installed=$work/installed
+wine "$setup" /S /D="$(winepath -w "$installed")" >"$work/wine.log" 2>&1 || fail "the signed installer failed"
+wineserver -w
+[[ -f $installed/Velmora.exe ]] || fail "the signed installer installed nothing"
+verify "$installed/Uninstall.exe"
+wine "$installed/Uninstall.exe" /S _?="$(winepath -w "$installed")" >>"$work/wine.log" 2>&1 || fail "the uninstaller failed"
+wineserver -w
+
+# Without a certificate (an empty one in the environment wins over a
+# configured one): unsigned.
+(cd "$build" && VELMORA_SIGN_CERT= VELMORA_SIGN_KEY= cpack -C Release -G ZIP -B "$work/unsigned" \
+    >"$work/cpack-unsigned.log" 2>&1) || { tail -n 30 "$work/cpack-unsigned.log" >&2; fail "cpack without a certificate failed"; }
+unsigned=$(program_from_zip "$work/unsigned")
+if osslsigncode verify -CAfile ca.pem -in "$unsigned" >"$work/unsigned.verify" 2>&1; then
+    fail "the program was signed without a certificate"
+fi
+grep -qi 'no signature' "$work/unsigned.verify" || { cat "$work/unsigned.verify" >&2; fail "unexpected answer for the unsigned program"; }
+echo "ok: without a certificate the program stays unsigned"
