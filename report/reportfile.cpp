@@ -87,7 +87,7 @@ void WriteReportFile(const QString& path, const std::string& bytes)
         return;
     if (const auto problem = CreateProblem(*target))
         ThrowCreateError(fullPath, SystemErrorText(*problem));
-    ReplaceFile(fullPath, *target, bytes);
+    ReplaceWithNewFile(fullPath, *target, bytes);
 }
 
 } // namespace velmora

@@ -39,7 +39,7 @@ std::optional<int> ReplaceBlocked(const QString& target);
 // bytes go to a temporary file beside it, renamed over it; a failure leaves
 // the old file as it was. EFCreateError when the temporary file cannot be
 // made, EWriteError when writing or the rename fails.
-void ReplaceFile(const QString& fullPath, const QString& target, const std::string& bytes);
+void ReplaceWithNewFile(const QString& fullPath, const QString& target, const std::string& bytes);
 
 // The two failures of a save, with the path as the user's system writes it.
 [[noreturn]] void ThrowCreateError(const QString& fullPath, const std::string& description);

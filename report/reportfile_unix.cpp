@@ -88,7 +88,7 @@ bool WriteIfDevice(const QString& fullPath, const QString& target, const std::st
 }
 
 // QSaveFile: it gives the new file the old one's mode.
-void ReplaceFile(const QString& fullPath, const QString& target, const std::string& bytes)
+void ReplaceWithNewFile(const QString& fullPath, const QString& target, const std::string& bytes)
 {
     // Unbuffered: through Qt's write buffer a write that stops part way
     // (a full disk) is not reported, and commit() would put the cut-off file

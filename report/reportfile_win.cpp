@@ -173,7 +173,7 @@ Renamed PosixRenameOver(const std::wstring& from, const std::wstring& to)
 // (.lnk) as if they were links, writing the file a shortcut points to.
 // Where the file system has no POSIX rename (FAT, some network shares,
 // Windows before 10 1607, wine 8.0) MoveFileEx does it.
-void ReplaceFile(const QString& fullPath, const QString& target, const std::string& bytes)
+void ReplaceWithNewFile(const QString& fullPath, const QString& target, const std::string& bytes)
 {
     UnbufferedTemporaryFile file(target + QStringLiteral(".XXXXXX"));
     if (!file.openUnbuffered())
