@@ -7,10 +7,14 @@
 #include "systemerror.h"
 
 #include <QDir>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -119,39 +123,17 @@ std::optional<int> ReplaceBlocked(const QString& target)
 namespace
 {
 
-// Unbuffered: through Qt's write buffer a write that stops part way (a full
-// disk) is not reported.
-class UnbufferedTemporaryFile : public QTemporaryFile
-{
-public:
-    using QTemporaryFile::QTemporaryFile;
-    bool openUnbuffered() { return open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
-};
-
 // SetFileInformationByHandle's rename with flags (Windows 10 1607 and later;
 // the SDK names need a newer _WIN32_WINNT than Qt's).
 constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr DWORD kRenameReplaceIfExists = 0x1;
 constexpr DWORD kRenamePosixSemantics = 0x2;
 
-enum class Renamed { Yes, No, NotWritten };
-
-// The rename with POSIX semantics: the old file's name is taken over at
-// once, even while other programs hold the old file open sharing its
-// deletion. MoveFileEx refuses that (ERROR_ACCESS_DENIED). The new bytes
-// reach the disk before the name does, so a crash leaves the old report or
-// the whole new one.
-Renamed PosixRenameOver(const std::wstring& from, const std::wstring& to)
+// The rename with POSIX semantics, of the open new file: the old file's name
+// is taken over at once, even while other programs hold the old file open
+// sharing its deletion. MoveFileEx refuses that (ERROR_ACCESS_DENIED).
+bool PosixRenameOver(HANDLE file, const std::wstring& to)
 {
-    const HANDLE file = ::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return Renamed::No;
-    if (!::FlushFileBuffers(file)) {
-        ::CloseHandle(file);
-        return Renamed::NotWritten;
-    }
     const auto nameBytes = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -160,10 +142,25 @@ Renamed PosixRenameOver(const std::wstring& from, const std::wstring& to)
     info->RootDirectory = nullptr;
     info->FileNameLength = nameBytes;
     std::memcpy(info->FileName, to.data(), nameBytes);
-    const bool renamed = ::SetFileInformationByHandle(file, kFileRenameInfoEx, info,
-                                                      static_cast<DWORD>(buffer.size())) != 0;
-    ::CloseHandle(file);
-    return renamed ? Renamed::Yes : Renamed::No;
+    return ::SetFileInformationByHandle(file, kFileRenameInfoEx, info,
+                                       static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// A new file beside the target, under a name no other file has: its handle
+// and name.
+std::pair<HANDLE, std::wstring> CreateBeside(const std::wstring& target)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring name =
+            target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+            std::to_wstring(QRandomGenerator::global()->generate());
+        const HANDLE file =
+            ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE | SYNCHRONIZE, FILE_SHARE_READ,
+                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
+            return {file, std::move(name)};
+    }
+    return {INVALID_HANDLE_VALUE, {}};
 }
 
 } // namespace
@@ -171,31 +168,44 @@ Renamed PosixRenameOver(const std::wstring& from, const std::wstring& to)
 // By hand, not through QSaveFile: its rename is MoveFileEx, which a scanner
 // or indexer holding the old file would block, and it follows shortcuts
 // (.lnk) as if they were links, writing the file a shortcut points to.
-// Where the file system has no POSIX rename (FAT, some network shares,
-// Windows before 10 1607, wine 8.0) MoveFileEx does it.
+// The new file is written, flushed to the disk and renamed through one
+// handle, so a crash leaves the old report or the whole new one. Where the
+// file system has no POSIX rename (FAT, some network shares, Windows before
+// 10 1607, wine 8.0) MoveFileEx does it.
 void ReplaceWithNewFile(const QString& fullPath, const QString& target, const std::string& bytes)
 {
-    UnbufferedTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    if (!file.openUnbuffered())
-        ThrowCreateError(fullPath, TrimmedDescription(file.errorString().toStdString()));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (size > 0 && file.write(bytes.data(), size) != size)
-        ThrowWriteError();
-    file.close();
-    const std::wstring from = LongPath(file.fileName());
     const std::wstring to = LongPath(target);
-    switch (PosixRenameOver(from, to)) {
-    case Renamed::Yes:
-        break;
-    case Renamed::NotWritten:
+    auto [file, from] = CreateBeside(to);
+    if (file == INVALID_HANDLE_VALUE)
+        ThrowCreateError(fullPath, SystemErrorText(static_cast<int>(::GetLastError())));
+    auto removeNew = qScopeGuard([&] {
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+        ::DeleteFileW(from.c_str());
+    });
+
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, data, chunk, &written, nullptr) || written != chunk)
+            ThrowWriteError();
+        data += written;
+        left -= written;
+    }
+    if (!::FlushFileBuffers(file))
         ThrowWriteError();
-    case Renamed::No:
+    if (!PosixRenameOver(file, to)) {
+        ::CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
         if (!::MoveFileExW(from.c_str(), to.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             ThrowWriteError();
-        break;
     }
-    file.setAutoRemove(false);
+    removeNew.dismiss();
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
 }
 
 } // namespace reportfile
