@@ -6,7 +6,9 @@
 # once a client has talked to it on the display it announced: while other
 # servers start and stop beside it, an announced display may not answer (its
 # socket taken or removed by another). Then a new server is started, the old
-# one kept until then, so that the new one takes another display.
+# one kept until then, so that the new one takes another display. No reset
+# when the last client goes (-noreset): the check's own client is that
+# client, and a program connecting while the server regenerates can fail.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -25,7 +27,7 @@ trap cleanup EXIT
 # with its log.
 start_server() {
     local fd_file="$work/display.$1" log="$work/xvfb.$1.log" pid _
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" 2>"$log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd_file" 2>"$log" &
     pid=$!
     servers+=("$pid")
     for _ in $(seq 600); do
