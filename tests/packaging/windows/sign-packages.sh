@@ -52,13 +52,14 @@ verify "$setup"
 # The uninstaller exists only once installed: a silent install into this
 # folder (the signed installer must pass its own integrity check), then the
 # silent uninstall, run in place (_?=) so that it ends before wine does.
+# wine returns when the program has ended; the wine server itself may stay,
+# kept by the Windows test run for its length, so it is not waited for.
 installed=$work/installed
 wine "$setup" /S /D="$(winepath -w "$installed")" >"$work/wine.log" 2>&1 || fail "the signed installer failed"
-wineserver -w
 [[ -f $installed/Velmora.exe ]] || fail "the signed installer installed nothing"
 verify "$installed/Uninstall.exe"
 wine "$installed/Uninstall.exe" /S _?="$(winepath -w "$installed")" >>"$work/wine.log" 2>&1 || fail "the uninstaller failed"
-wineserver -w
+[[ ! -e $installed/Uninstall.exe ]] || fail "the signed uninstaller left itself behind"
 
 # Without a certificate (an empty one in the environment wins over a
 # configured one): unsigned.
