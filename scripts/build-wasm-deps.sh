@@ -20,9 +20,12 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # Bump when the recipe below changes in a way the options do not show.
 layout=1
 # The source versions of the host's own GMP and MPFR (a binary-only upload
-# would give the binary package another version).
-gmp_version=$(dpkg-query -W -f='${source:Version}' libgmp-dev 2>/dev/null || true)
-mpfr_version=$(dpkg-query -W -f='${source:Version}' libmpfr-dev 2>/dev/null || true)
+# would give the binary package another version), asked of the host's
+# architecture: with a foreign one installed beside it (arm64 for the cross
+# tests) dpkg-query would answer for both.
+arch=$(dpkg --print-architecture)
+gmp_version=$(dpkg-query -W -f='${source:Version}' "libgmp-dev:$arch" 2>/dev/null || true)
+mpfr_version=$(dpkg-query -W -f='${source:Version}' "libmpfr-dev:$arch" 2>/dev/null || true)
 configure_options=(--host=none --disable-assembly --disable-shared --enable-static CFLAGS=-O2)
 compiler=$(
     dpkg-query -W -f='${Package} ${Version}\n' emscripten clang-14 lld-14 binaryen 2>/dev/null || true
