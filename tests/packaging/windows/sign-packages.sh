@@ -59,7 +59,8 @@ wine "$setup" /S /D="$(winepath -w "$installed")" >"$work/wine.log" 2>&1 || fail
 [[ -f $installed/Velmora.exe ]] || fail "the signed installer installed nothing"
 verify "$installed/Uninstall.exe"
 wine "$installed/Uninstall.exe" /S _?="$(winepath -w "$installed")" >>"$work/wine.log" 2>&1 || fail "the uninstaller failed"
-[[ ! -e $installed/Uninstall.exe ]] || fail "the signed uninstaller left itself behind"
+# Run in place, the uninstaller stays; the program it removes.
+[[ ! -e $installed/Velmora.exe ]] || fail "the signed uninstaller left the program behind"
 
 # Without a certificate (an empty one in the environment wins over a
 # configured one): unsigned.
