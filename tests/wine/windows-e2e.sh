@@ -161,6 +161,12 @@ zip)
         { iconv -f WINDOWS-1252 -t UTF-8 "$report" | head -n 20 >&2; fail "the saved report lacks the calculated food line"; }
     kill "${pids[-1]}" 2>/dev/null || true
     wineserver -k 2>/dev/null || true
+    # Until wine has taken the Windows program's window away, its title would
+    # be taken for the Linux program's, and the keys typed into it.
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --name "^${title//./\\.}\$" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
     if [[ -n $linux_build ]]; then
         linux_report=$work/linux/Velmora_Verbrauch.txt
         mkdir -p "$work/linux"
