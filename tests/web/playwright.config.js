@@ -8,7 +8,7 @@ if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 
 export default defineConfig({
     testDir: '.',
-    testMatch: /.*\.spec\.js$/,
+    testMatch: /.*\.test\.js$/,
     outputDir: process.env.VELMORA_WEB_OUT + '/results',
     // Machines are shared and busy: generous bounds, never a failure by themselves.
     timeout: 120_000,
