@@ -40,6 +40,15 @@ std::string_view trimmed(std::string_view text)
 }
 } // namespace
 
+std::string ErrorBoxText(std::string message)
+{
+    // UTF-8's bytes of a character beyond ASCII all sort after ".", as the
+    // character itself does.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        message += '.';
+    return message;
+}
+
 std::string BuildingReaderCaption(const BuildingRow& row)
 {
     int uses = 0;

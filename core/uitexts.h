@@ -67,6 +67,14 @@ inline constexpr const char* kTaxLevelReaderPrefix = "Steuerniveau der ";
 inline constexpr const char* kTaxReaderPrefix = "Steuer der ";
 inline constexpr const char* kTaxTotalReaderName = "Gesamt";
 
+// A command's error as the error box shows it: a "." is added when the last
+// character sorts after "." (every conversion message ends with a letter).
+std::string ErrorBoxText(std::string message);
+// What the box says of anything else a command throws: that is a fault of
+// the program, not of the input, and its own text belongs in the log.
+inline constexpr const char* kInternalErrorText =
+    "Interner Programmfehler: der Befehl wurde abgebrochen";
+
 // "Bäcker:" -> "Bäcker"; a caption two chains share ("Walfänger:") takes its
 // chain's name along: "Walfänger (Lampenöl)".
 std::string BuildingReaderCaption(const BuildingRow& row);

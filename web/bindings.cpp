@@ -13,6 +13,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <string>
@@ -24,26 +25,23 @@ namespace
 using velmora::ExpansionSheet;
 using velmora::ResultSheet;
 
-// The message as the desktop's error box shows it: a full stop added when
-// its last character sorts after "." (every conversion message ends with a
-// letter).
-std::string boxText(std::string message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        message += '.';
-    return message;
-}
-
+// A command's outcome as the desktop's error box gives it: empty when it
+// succeeded, the error's message when the input was at fault, and for
+// anything else the internal-error text, the details to the console.
 std::string run(const std::function<void()>& command)
 {
+    std::string what = "unknown exception";
     try {
         command();
+        return {};
     } catch (const velmora::Error& error) {
-        return boxText(error.message());
+        return velmora::ErrorBoxText(error.message());
     } catch (const std::exception& error) {
-        return boxText(error.what());
+        what = error.what();
+    } catch (...) {
     }
-    return {};
+    std::fprintf(stderr, "Internal error: %s\n", what.c_str());
+    return velmora::ErrorBoxText(velmora::kInternalErrorText);
 }
 
 class Calculator

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-
 namespace
 {
 

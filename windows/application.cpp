@@ -5,6 +5,7 @@
 #include "look.h"
 #include "numbertext.h"
 #include "regionalsettings.h"
+#include "uitexts.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -185,9 +186,7 @@ QString Application::titleFromFileName(const QString& fileName)
 
 QString Application::boxText(const QString& message)
 {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
+    return QString::fromStdString(velmora::ErrorBoxText(message.toStdString()));
 }
 
 void Application::showError(const QString& message)
@@ -201,8 +200,7 @@ void Application::showError(const QString& message)
     }
 }
 
-const QString Application::kInternalErrorText =
-    QStringLiteral("Interner Programmfehler: der Befehl wurde abgebrochen");
+const QString Application::kInternalErrorText = QString::fromUtf8(velmora::kInternalErrorText);
 
 void Application::showCaughtException()
 {

@@ -28,8 +28,7 @@ public:
     // every further letter in lower case ("VELMORA.EXE" -> "Velmora").
     static QString title();
     static QString titleFromFileName(const QString& fileName);
-    // A message as the error box shows it: a "." is added when the last
-    // character sorts after ".".
+    // A message as the error box shows it (velmora::ErrorBoxText).
     static QString boxText(const QString& message);
 
     // Shows the error box for a failed command (modal, OK only) and gives the
@@ -38,8 +37,7 @@ public:
     // The whole message of an error, NULs of an entry included.
     static QString errorText(const velmora::Error& error);
 
-    // What the box says for anything else a command throws: that is a fault
-    // of the program, not of the input, so its own text goes to the log.
+    // velmora::kInternalErrorText, for anything else a command throws.
     static const QString kInternalErrorText;
 
     // Shows the exception being handled; call it from a catch block.

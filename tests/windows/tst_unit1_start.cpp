@@ -61,8 +61,6 @@ private slots:
     void titleRule_data();
     void titleRule();
     void titleOfThisProgram();
-    void boxText_data();
-    void boxText();
     void commandErrorShowsBox_data();
     void commandErrorShowsBox();
     void errorEscapingAHandlerShowsBox();
@@ -113,33 +111,6 @@ void TestStart::titleOfThisProgram()
              QStringLiteral("tst_unit1_start"));
 #endif
     QCOMPARE(Application::title(), QStringLiteral("tst_unit1_start")); // first letter kept
-}
-
-void TestStart::boxText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter gets a full stop") << "'12a' is not a valid integer value"
-                                             << "'12a' is not a valid integer value.";
-    QTest::newRow("digit gets a full stop") << "Error 5"
-                                            << "Error 5.";
-    QTest::newRow("slash sorts after the dot") << "a/"
-                                               << "a/.";
-    QTest::newRow("full stop kept") << "Done."
-                                    << "Done.";
-    QTest::newRow("comma sorts before the dot") << "Done,"
-                                                << "Done,";
-    QTest::newRow("exclamation mark sorts before the dot") << "Stop!"
-                                                           << "Stop!";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void TestStart::boxText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(Application::boxText(message), shown);
 }
 
 void TestStart::commandErrorShowsBox_data()

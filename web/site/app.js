@@ -319,31 +319,20 @@ function writeFragment() {
     fragment.write(state);
 }
 
-function mainCommand() {
-    readMainEntries();
-    const error = calc.calculate();
+// Reads a command's entries into the core, runs it and shows the results;
+// a success goes into the address, a failure into the error box.
+function runCommand(readEntries, command, name) {
+    readEntries();
+    const error = command();
     refresh();
-    if (calc.taxEnabled()) taxButton.disabled = false;
-    if (!error) { ran.main = true; saveFragment(); }
+    taxButton.disabled = !calc.taxEnabled();
+    if (!error) { ran[name] = true; saveFragment(); }
     showError(error);
     return !error;
 }
-function taxCommand() {
-    readTaxLevels();
-    const error = calc.calculateTax();
-    refresh();
-    if (!error) { ran.tax = true; saveFragment(); }
-    showError(error);
-    return !error;
-}
-function expansionCommand() {
-    readExpansion();
-    const error = calc.calculateMaterials();
-    refresh();
-    if (!error) { ran.expansion = true; saveFragment(); }
-    showError(error);
-    return !error;
-}
+const mainCommand = () => runCommand(readMainEntries, () => calc.calculate(), 'main');
+const taxCommand = () => runCommand(readTaxLevels, () => calc.calculateTax(), 'tax');
+const expansionCommand = () => runCommand(readExpansion, () => calc.calculateMaterials(), 'expansion');
 
 // The report is composed afresh at every save or print, as on the desktop.
 function saveReport() {
