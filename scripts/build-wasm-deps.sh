@@ -33,7 +33,8 @@ compiler=$(
 )
 key=$(printf '%s\n' "$layout" "gmp $gmp_version" "mpfr $mpfr_version" "${configure_options[@]}" "$compiler" |
     sha256sum | cut -c1-12)
-cache=${VELMORA_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:?}/.cache}/velmora}
+source scripts/lib/cache.sh
+cache=$(velmora_cache_dir)
 prefix=$cache/wasm-gmp-mpfr-$key
 if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
     echo "$prefix"

@@ -19,14 +19,15 @@ build_dir=$(cd "$build_dir" && pwd)
 
 test_home=$build_dir/test-home
 rm -rf "$test_home"
-mkdir -p "$test_home"/{config,cache,data,state}
+mkdir -p "$test_home"
 scripts/home-check.sh take "$test_home/.before"
 
 status=0
-HOME=$test_home XDG_CONFIG_HOME=$test_home/config XDG_CACHE_HOME=$test_home/cache \
-    XDG_DATA_HOME=$test_home/data XDG_STATE_HOME=$test_home/state \
-    scripts/print-service.sh "$build_dir" ctest --test-dir "$build_dir" --output-on-failure -j2 "$@" ||
-    status=$?
+(
+    source scripts/lib/private-home.sh
+    velmora_private_home "$test_home"
+    scripts/print-service.sh "$build_dir" ctest --test-dir "$build_dir" --output-on-failure -j2 "$@"
+) || status=$?
 
 scripts/home-check.sh compare "$test_home/.before" || status=1
 exit "$status"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The web build's tests: builds the site and the core tests for wasm, runs the
 # core tests under node (ctest through scripts/run-tests.sh: a home of their
-# own inside the build folder), then the page's browser tests, when there are
-# any (tests/web/run.sh, given the build folder, the same isolation).
+# own inside the build folder), then the page's browser tests
+# (tests/web/run.sh, given the build folder, the same isolation).
 # Fails when either fails.
 #   scripts/web-test.sh [CTEST ARG...]
 set -euo pipefail
@@ -13,16 +13,10 @@ scripts/web.sh all
 status=0
 scripts/run-tests.sh "$build_dir" "$@" || status=1
 
-# Hook for the browser tests of the page.
-browser_tests=tests/web/run.sh
-if [[ -x $browser_tests ]]; then
-    test_home=$PWD/$build_dir/test-home
-    echo "Browser tests: $browser_tests"
-    mkdir -p "$test_home"
-    scripts/home-check.sh take "$test_home/.browser-before"
-    HOME=$test_home XDG_CONFIG_HOME=$test_home/config XDG_CACHE_HOME=$test_home/cache \
-        XDG_DATA_HOME=$test_home/data XDG_STATE_HOME=$test_home/state \
-        "$browser_tests" "$PWD/$build_dir" || status=1
-    scripts/home-check.sh compare "$test_home/.browser-before" || status=1
-fi
+# The page's browser tests keep everything in a work folder of their own
+# (tests/web/setup.sh); the check is the same as for ctest's run.
+listing=$build_dir/browser-tests.before
+scripts/home-check.sh take "$listing"
+tests/web/run.sh "$PWD/$build_dir" || status=1
+scripts/home-check.sh compare "$listing" || status=1
 exit "$status"

@@ -28,9 +28,8 @@ mkdir -p "$build/wine-home"
 # Qt for Windows lies outside the build folder, and the tests run its DLLs.
 scripts/home-check.sh take "$build/wine-home/.before" "$qt"
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export HOME=$build/wine-home XDG_CONFIG_HOME=$build/wine-home/.config \
-    XDG_CACHE_HOME=$build/wine-home/.cache XDG_DATA_HOME=$build/wine-home/.local/share
-mkdir -p "$HOME"
+source scripts/lib/private-home.sh
+velmora_private_home "$build/wine-home"
 # No printer unless a test asks for one: wine would find the system's queues.
 export CUPS_SERVER=/nonexistent/velmora.sock PRINTER= LPDEST=
 cleanup() { wineserver -k 2>/dev/null || true; }

@@ -22,13 +22,13 @@ web=$(cd "${1:-$repo/build/web}" && pwd)
 native=${VELMORA_NATIVE_BUILD:-$repo/build/dev}
 work=${VELMORA_WEB_WORK:-$web/browser-tests}
 
-"$repo/scripts/ensure-packages.sh" chromium poppler-utils nodejs
-web_ensure_npm
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
+web_work_folder "$work"
+"$repo/scripts/ensure-packages.sh" chromium poppler-utils nodejs
+web_ensure_npm
 rm -rf "$work/reference" "$work/out"
 mkdir -p "$work/reference" "$work/out" "$work/screenshots"
-web_work_folder "$work"
 web_npm_packages "$work"
 
 # The desktop program's answers for the same cases, from the native core.

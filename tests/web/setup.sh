@@ -15,9 +15,10 @@ web_ensure_npm() {
 }
 
 web_work_folder() {
-    mkdir -p "$1/home" "$1/tmp"
-    export HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_CACHE_HOME="$1/home/.cache"
-    export XDG_DATA_HOME="$1/home/.local/share" XDG_STATE_HOME="$1/home/.local/state" TMPDIR="$1/tmp"
+    . "$web_repo/scripts/lib/private-home.sh"
+    velmora_private_home "$1/home"
+    mkdir -p "$1/tmp"
+    export TMPDIR="$1/tmp"
     export npm_config_cache="$1/npm-cache" npm_config_update_notifier=false
     export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PLAYWRIGHT_BROWSERS_PATH="$1/playwright-browsers"
 }
