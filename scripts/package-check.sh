@@ -9,7 +9,7 @@ set -euo pipefail
 
 package=velmora
 
-# Runs on a private X server (tests/windows/with-display.sh): start the
+# Runs on a private X server (scripts/with-display.sh): start the
 # installed command as a desktop would, with a bare environment, and wait
 # for the main window to be mapped.
 if [[ ${1:-} == --start-installed ]]; then
@@ -94,7 +94,7 @@ comm -13 "$work/before" "$work/after" | grep -vx "$package" | sed 's/^/  pulled 
 dpkg -L "$package" >"$work/files"
 
 echo "== start"
-"$(dirname "$0")/../tests/windows/with-display.sh" "$0" --start-installed "$main_window"
+"$(dirname "$0")/with-display.sh" "$0" --start-installed "$main_window"
 
 echo "== remove"
 "${apt[@]}" remove "$package" >"$work/apt-remove.log" || { cat "$work/apt-remove.log" >&2; exit 1; }

@@ -27,6 +27,6 @@ done
 startup=$build_dir/bench/startup/startup_bench
 if [[ -x $startup ]]; then
     echo "== start-up: Velmora against its stand-in, a bare Qt window with as many widgets"
-    "$startup" "$build_dir/windows/Velmora" "$build_dir/bench/startup/bare_window" \
+    "$startup" "$build_dir/desktop/Velmora" "$build_dir/bench/startup/bare_window" \
         "$build_dir/bench/startup/widget_census"
 fi

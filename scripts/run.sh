@@ -4,7 +4,7 @@
 # message.
 set -euo pipefail
 build_dir=${1:?usage: run.sh BUILD_DIR}
-exe="$build_dir/windows/Velmora"
+exe="$build_dir/desktop/Velmora"
 
 if [[ ! -x $exe ]]; then
     echo "run.sh: $exe is missing; build first (make build)." >&2

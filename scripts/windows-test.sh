@@ -35,7 +35,7 @@ export CUPS_SERVER=/nonexistent/velmora.sock PRINTER= LPDEST=
 cleanup() { wineserver -k 2>/dev/null || true; }
 trap cleanup EXIT
 
-tests/windows/with-display.sh bash -c '
+scripts/with-display.sh bash -c '
 set -euo pipefail
 build=$1 qt=$2 linux_build=$3
 if [[ ! -f $WINEPREFIX/system.reg ]]; then

@@ -170,7 +170,7 @@ zip)
     if [[ -n $linux_build ]]; then
         linux_report=$work/linux/Velmora_Verbrauch.txt
         mkdir -p "$work/linux"
-        env LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$linux_build/windows/Velmora" >"$work/linux.log" 2>&1 &
+        env LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb "$linux_build/desktop/Velmora" >"$work/linux.log" 2>&1 &
         pids+=($!)
         window=$(main_window "${pids[-1]}")
         calculate_and_save "$window" "$linux_report"
