@@ -43,9 +43,10 @@ windows:
 web:
 	@scripts/web.sh
 
+# Served as a host serves it: compressed (brotli, gzip), hashed names cached for good.
 web-serve: web
-	@echo "Serving build/web/site on http://127.0.0.1:8080/ (Ctrl-C stops)"
-	@python3 -m http.server --bind 127.0.0.1 --directory build/web/site 8080
+	@scripts/ensure-packages.sh python3-brotli
+	@python3 tests/web/serve.py build/web/site --port 8080
 
 screenshots: build
 	@cmake --build --preset $(PRESET) --target screenshots

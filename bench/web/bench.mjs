@@ -1,14 +1,19 @@
-// The web page against its stand-in, side by side in one run of headless
-// Chromium (run.sh serves both and sets the addresses):
+// The web page against its two stand-ins, side by side in one run of
+// headless Chromium (run.sh serves all three and sets the addresses): the
+// faithful one (the site itself, its numbers from plain JavaScript instead
+// of the core) and the plain one (standin.html, the fields alone):
 // - first frame: from the start of the navigation to the first frame after
 //   the results of the entries in the fragment are in the page, a fresh
 //   browser context each time (nothing cached);
 // - "Berechnen": from the click to the new results laid out, new entries
 //   each time, in one page;
-// rounds alternate between the two pages. Prints medians and ratios, and
-// the site's size gzipped.
+// rounds take the pages in turn. Prints medians and ratios, the sizes of
+// the page's files raw and compressed, then Lighthouse's figures for the
+// page (VELMORA_LIGHTHOUSE; its mobile and desktop presets, the median of
+// VELMORA_LIGHTHOUSE_RUNS runs each by performance).
 
 import { chromium } from 'playwright';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -20,7 +25,10 @@ const args = ['--disable-gpu'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium', args });
 
-const pages = { page: `${url}index.html`, 'stand-in': `${url}bench/standin.html` };
+const pages = {
+    page: `${url}index.html`, faithful: `${url}bench/faithful/index.html`, 'stand-in': `${url}bench/standin.html`,
+};
+const names = Object.keys(pages);
 const entries = '#RadioGroup1=0&Edit1=12&Edit2=7&Edit3=5&Edit4=3&Edit5=1';
 
 async function firstFrame(address) {
@@ -70,43 +78,78 @@ const median = (xs) => {
     return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
 
-const frame = { page: [], 'stand-in': [] };
-const calc = { page: [], 'stand-in': [] };
+const frame = Object.fromEntries(names.map((n) => [n, []]));
+const calc = Object.fromEntries(names.map((n) => [n, []]));
+const turn = (r) => names.map((_, i) => names[(i + r) % names.length]);
 await firstFrame(pages.page); // warms the browser and the server, not counted
+await firstFrame(pages.faithful);
 for (let r = 0; r < rounds; ++r) {
-    const order = r % 2 ? ['stand-in', 'page'] : ['page', 'stand-in'];
-    for (const name of order) frame[name].push(await firstFrame(pages[name]));
+    for (const name of turn(r)) frame[name].push(await firstFrame(pages[name]));
 }
 for (let r = 0; r < 3; ++r) {
-    for (const name of r % 2 ? ['stand-in', 'page'] : ['page', 'stand-in']) {
-        calc[name].push(...await calculateTimes(pages[name]));
-    }
+    for (const name of turn(r)) calc[name].push(...await calculateTimes(pages[name]));
 }
 await browser.close();
 
-function gzipSizes(dir) {
-    let all = 0;
-    let artwork = 0;
-    const walk = (d) => {
-        for (const e of fs.readdirSync(d, { withFileTypes: true })) {
-            const p = path.join(d, e.name);
-            if (e.isDirectory()) { walk(p); continue; }
-            const n = zlib.gzipSync(fs.readFileSync(p), { level: 9 }).length;
-            all += n;
-            if (path.relative(site, p).startsWith('artwork')) artwork += n;
-        }
-    };
-    walk(dir);
-    return { all, artwork };
+// The page's own files (all but the artwork, the icons and the licences),
+// raw, gzipped and brotli-compressed, as a host sends them.
+function sizes() {
+    const out = [];
+    let [raw, gz, br] = [0, 0, 0];
+    for (const e of fs.readdirSync(site, { withFileTypes: true })) {
+        if (!e.isFile()) continue;
+        const bytes = fs.readFileSync(path.join(site, e.name));
+        const row = [e.name, bytes.length, zlib.gzipSync(bytes, { level: 9 }).length,
+            zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length];
+        out.push(row);
+        raw += row[1]; gz += row[2]; br += row[3];
+    }
+    out.sort((a, b) => b[1] - a[1]);
+    out.push(['all', raw, gz, br]);
+    return out;
 }
 
-const f = (x) => x.toFixed(2).padStart(8);
+const f = (x) => x.toFixed(2).padStart(9);
 console.log(`rounds: ${rounds} first frames, ${3 * clicks} clicks per page`);
-console.log('                              page  stand-in   ratio');
-const ff = [median(frame.page), median(frame['stand-in'])];
-console.log(`first frame, median ms   ${f(ff[0])}  ${f(ff[1])}  ${(ff[0] / ff[1]).toFixed(2)}`);
-const cc = [median(calc.page), median(calc['stand-in'])];
-console.log(`"Berechnen", median ms   ${f(cc[0])}  ${f(cc[1])}  ${(cc[0] / cc[1]).toFixed(2)}`);
-const wasm = zlib.gzipSync(fs.readFileSync(path.join(site, 'velmora.wasm')), { level: 9 }).length;
-const size = gzipSizes(site);
-console.log(`site gzipped: ${(size.all / 1024).toFixed(1)} kB, without the artwork ${((size.all - size.artwork) / 1024).toFixed(1)} kB (velmora.wasm ${(wasm / 1024).toFixed(1)} kB)`);
+console.log('                              page  faithful  stand-in  page/faithful  page/stand-in');
+const row = (label, m) => {
+    const [p, fa, st] = names.map((n) => median(m[n]));
+    console.log(`${label} ${f(p)} ${f(fa)} ${f(st)}  ${(p / fa).toFixed(2).padStart(13)}  ${(p / st).toFixed(2).padStart(13)}`);
+};
+row('first frame, median ms ', frame);
+row('"Berechnen", median ms ', calc);
+console.log('\nthe page\'s files             raw      gzip    brotli');
+for (const [name, raw, gz, br] of sizes()) {
+    console.log(`${name.padEnd(26)} ${String(raw).padStart(8)}  ${String(gz).padStart(8)}  ${String(br).padStart(8)}`);
+}
+
+// Lighthouse, against the same Chromium; a run is a fresh profile.
+const lighthouse = process.env.VELMORA_LIGHTHOUSE;
+const lhRuns = Number(process.env.VELMORA_LIGHTHOUSE_RUNS || 3);
+if (lighthouse) {
+    console.log('\nLighthouse          perf  a11y  best   seo     FCP     LCP     TBT     CLS');
+    for (const preset of ['mobile', 'desktop']) {
+        const runs = [];
+        for (let r = 0; r < lhRuns; ++r) {
+            const flags = ['--headless=new', '--disable-gpu', ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])];
+            const out = execFileSync(lighthouse, [pages.page.replace(/index\.html$/, ''), '--output=json', '--quiet',
+                `--chrome-flags=${flags.join(' ')}`, ...(preset === 'desktop' ? ['--preset=desktop'] : [])],
+            { env: { ...process.env, CHROME_PATH: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium' }, maxBuffer: 1 << 28 });
+            const report = JSON.parse(out);
+            const score = (c) => Math.round(report.categories[c].score * 100);
+            const audit = (a) => report.audits[a].numericValue;
+            runs.push({
+                perf: score('performance'), a11y: score('accessibility'), best: score('best-practices'), seo: score('seo'),
+                fcp: audit('first-contentful-paint'), lcp: audit('largest-contentful-paint'),
+                tbt: audit('total-blocking-time'), cls: audit('cumulative-layout-shift'),
+                failed: Object.values(report.audits).filter((a) => a.score !== null && a.score < 1 && a.scoreDisplayMode === 'binary').map((a) => a.id),
+            });
+        }
+        runs.sort((a, b) => a.perf - b.perf);
+        const print = (label, x) => console.log(`${label.padEnd(18)} ${String(x.perf).padStart(5)} ${String(x.a11y).padStart(5)} ${String(x.best).padStart(5)} ${String(x.seo).padStart(5)}  ${(x.fcp / 1000).toFixed(2).padStart(5)} s  ${(x.lcp / 1000).toFixed(2).padStart(5)} s  ${x.tbt.toFixed(0).padStart(4)} ms  ${x.cls.toFixed(3)}`);
+        runs.forEach((x, i) => print(`${preset} run ${i + 1}`, x));
+        const m = runs[runs.length >> 1];
+        print(`${preset} median`, m);
+        if (m.failed.length) console.log(`  ${preset} audits not passed: ${m.failed.join(' ')}`);
+    }
+}

@@ -41,11 +41,11 @@ cmake --build "$native" --target velmora_reference_report
 # A copy of the site, so that a test can play a new build on it.
 rm -rf "$work/site"
 cp -R "$web/site" "$work/site"
-[ -f "$work/site/sw-files.js" ] || cmake -DSITE="$work/site" -P "$repo/web/site-files.cmake"
 web_serve "$work/site" "$work"
 
 cp "$repo/tests/web/playwright.config.js" "$repo/tests/web/velmora.test.js" "$work/"
 export VELMORA_WEB_URL="$web_url" VELMORA_WEB_SITE="$work/site" VELMORA_WEB_OUT="$work/out"
+export VELMORA_WEB_REPO="$repo" VELMORA_WEB_BUILD="$web"
 export VELMORA_WEB_REFERENCE="$work/reference" VELMORA_WEB_CASES="$repo/tests/web/cases.tsv"
 export VELMORA_WEB_SCREENSHOTS="${VELMORA_WEB_SCREENSHOTS:-$work/screenshots}"
 cd "$work"

@@ -339,34 +339,198 @@ test('a link with the entries in its fragment opens with the same results', asyn
     await other.close();
 });
 
-test('offline after the first visit, and a new build replaces the cache', async ({ page, context }) => {
-    await open(page);
-    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
-    await page.reload();
+// --- the start ---------------------------------------------------------------
+
+// Answers for the module's files: held back until released, or spoilt.
+const WASM = /\/velmora-[0-9a-f]{12}\.wasm$/;
+const MODULE = /\/velmora-[0-9a-f]{12}\.mjs$/;
+
+test('the page stands whole with its first results before the core is ready; a slow start says so', async ({ page }) => {
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.route(WASM, async (route) => { await held; await route.continue(); });
+    await page.goto('/');
+    await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('0');
+    await expect(page.getByRole('textbox', { name: 'Pioniere', exact: true })).toHaveValue('0');
+    await expect(page.getByRole('tab', { name: 'Steuer-Einnahmen' })).toBeVisible();
+    await expect(page.getByRole('status').filter({ hasText: 'Der Rechner wird geladen …' })).toBeVisible();
+    expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
+    release();
     await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+    await expect(page.getByText('Der Rechner wird geladen …')).toBeHidden();
+    await enter(page, CASES.find((c) => c.name === 'road'));
+    await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).not.toHaveText('0');
+});
+
+test('results from a link fill in the page without moving anything', async ({ page }) => {
+    await page.addInitScript(() => {
+        window.shifts = [];
+        new PerformanceObserver((list) => {
+            for (const e of list.getEntries()) {
+                window.shifts.push(`${e.value}: ${e.sources.map((s) => s.node && (s.node.id || s.node.className || s.node.textContent)).join(', ')}`);
+            }
+        })
+            .observe({ type: 'layout-shift', buffered: true });
+    });
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await open(page, '/#RadioGroup1=0&Edit1=120&Edit2=70&Edit3=50&Edit4=30&Edit5=10');
+    await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).not.toHaveText('0');
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 100))));
+    expect(await page.evaluate(() => window.shifts)).toEqual([]);
+});
+
+test.describe('a start that fails says what to do', () => {
+    const cases = [
+        ['the wasm answered with 404', async (page) => {
+            await page.route(WASM, (route) => route.fulfill({ status: 404, body: 'Not found' }));
+        }, true],
+        ['the wasm cut off halfway', async (page) => {
+            await page.route(WASM, async (route) => {
+                const response = await route.fetch();
+                const body = await response.body();
+                await route.fulfill({ response, body: body.subarray(0, body.length >> 1) });
+            });
+        }, true],
+        ['the module lost on the way', async (page) => {
+            await page.route(MODULE, (route) => route.abort('connectionreset'));
+        }, true],
+        ['a first visit offline: only the page arrived', async (page) => {
+            await page.route('**/*', (route) => (new URL(route.request().url()).pathname === '/'
+                ? route.continue() : route.abort('internetdisconnected')));
+        }, true],
+        ['a browser without WebAssembly', async (page) => {
+            await page.addInitScript(() => { delete globalThis.WebAssembly; });
+        }, false],
+    ];
+    for (const [name, spoil, reload] of cases) {
+        test(name, async ({ page }) => {
+            await spoil(page);
+            await page.goto('/');
+            const message = page.getByRole('alert');
+            await expect(message).toBeVisible();
+            if (reload) {
+                await expect(message).toContainText('Der Rechner konnte nicht geladen werden.');
+                await expect(message.getByRole('button', { name: 'Neu laden' })).toBeVisible();
+            } else {
+                await expect(message).toContainText('ihm fehlt WebAssembly');
+                await expect(message.getByRole('button', { name: 'Neu laden' })).toBeHidden();
+            }
+            await expect(page.getByText('Der Rechner wird geladen …')).toBeHidden();
+            expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
+            if (reload) {
+                await page.unrouteAll({ behavior: 'ignoreErrors' });
+                await message.getByRole('button', { name: 'Neu laden' }).click();
+                await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+                await expect(page.getByRole('alert')).toBeHidden();
+            }
+        });
+    }
+});
+
+test.describe('any error the page did not expect: the desktop\'s internal-error box, and the console', () => {
+    for (const [name, fault] of [
+        ['an exception', () => setTimeout(() => { throw new Error('planted fault'); })],
+        ['a rejected promise', () => { Promise.reject(new Error('planted fault')); }],
+    ]) {
+        test(name, async ({ page }) => {
+            const logged = [];
+            page.on('console', (m) => { if (m.type() === 'error') logged.push(m.text()); });
+            page.on('pageerror', (e) => logged.push(e.message));
+            await open(page);
+            await page.evaluate(fault);
+            const box = await errorBox(page);
+            await expect(box).toContainText('Interner Programmfehler: der Befehl wurde abgebrochen.');
+            await expect.poll(() => logged.join('\n')).toContain('planted fault');
+            await box.getByRole('button', { name: 'OK' }).click();
+            await expect(box).toBeHidden();
+        });
+    }
+});
+
+// --- releases and offline -------------------------------------------------
+
+const SITE = process.env.VELMORA_WEB_SITE;
+const REPO = process.env.VELMORA_WEB_REPO;
+const BUILD = process.env.VELMORA_WEB_BUILD;
+
+// The site built again from the sources with one change: a style sheet
+// that names its build (the build's own script, as the real build runs it).
+function buildB(site) {
+    const source = path.join(OUT, 'source-b');
+    fs.rmSync(source, { recursive: true, force: true });
+    fs.cpSync(path.join(REPO, 'web/site'), source, { recursive: true });
+    fs.appendFileSync(path.join(source, 'velmora.css'), ':root { --build: "B"; }\n');
+    execFileSync(process.execPath, [path.join(REPO, 'web/prerender.mjs'), source,
+        path.join(BUILD, 'web/module'), path.join(BUILD, 'web/velmora_layout.js'), site]);
+}
+const buildName = (page) => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--build').trim());
+
+async function installed(page) {
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
     await expect.poll(() => page.evaluate(() => !!navigator.serviceWorker.controller)).toBe(true);
-    const oldCaches = await page.evaluate(() => caches.keys());
-    expect(oldCaches).toHaveLength(1);
+}
 
-    await context.setOffline(true);
-    await page.goto('about:blank');
-    await open(page, '/#RadioGroup1=0&Edit1=12&Edit2=7&Edit3=5&Edit4=3&Edit5=1');
-    await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
-    await expect(page.getByRole('img', { name: 'Pioniere' })).toHaveJSProperty('complete', true);
-    expect(await page.getByRole('img', { name: 'Pioniere' }).evaluate((i) => i.naturalWidth)).toBeGreaterThan(0);
-    await context.setOffline(false);
-
-    // A new build: its file list gets a new name (run.sh serves a copy of the site).
-    const site = process.env.VELMORA_WEB_SITE;
-    const files = path.join(site, 'sw-files.js');
-    const original = fs.readFileSync(files, 'utf8');
+test('a new build reaches an installed player at the next start, fetching only what changed, and works offline', async ({ page, context }) => {
+    const site = path.join(SITE, 'release');
+    fs.rmSync(site, { recursive: true, force: true });
+    fs.cpSync(SITE, site, { recursive: true, filter: (f) => !f.startsWith(path.join(SITE, 'release')) && !/\/(a|b)$/.test(f) });
     try {
-        fs.writeFileSync(files, original.replace(/VELMORA_BUILD = '([^']*)'/, "VELMORA_BUILD = '$1-next'"));
-        await page.evaluate(async () => { await (await navigator.serviceWorker.ready).update(); });
-        await expect.poll(() => page.evaluate(() => caches.keys()), { timeout: 60_000 })
-            .toEqual([`${oldCaches[0]}-next`]);
+        await open(page, '/release/');
+        await installed(page);
+        expect(await buildName(page)).toBe('');
+
+        // What the new worker fetches while it installs.
+        const fetched = [];
+        context.on('request', (r) => { if (r.serviceWorker()) fetched.push(new URL(r.url()).pathname); });
+        buildB(site);
+        // The next start: the page the old worker served, then the new one's.
+        await open(page, '/release/');
+        await expect.poll(async () => {
+            await page.reload();
+            await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+            return buildName(page);
+        }, { timeout: 60_000 }).toBe('"B"');
+        const downloaded = fetched.filter((f) => !f.endsWith('/sw.js'));
+        expect(downloaded.some((f) => /\/velmora-[0-9a-f]{12}\.css$/.test(f))).toBe(true);
+        expect(downloaded.filter((f) => f.includes('/artwork/') || WASM.test(f))).toEqual([]);
+        const names = await page.evaluate(() => caches.keys());
+        expect(names).toHaveLength(1);
+
+        await context.setOffline(true);
+        await page.goto('about:blank');
+        await open(page, '/release/#RadioGroup1=0&Edit1=12&Edit2=7&Edit3=5&Edit4=3&Edit5=1');
+        expect(await buildName(page)).toBe('"B"');
+        await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
+        await expect(page.getByRole('img', { name: 'Pioniere' })).toHaveJSProperty('complete', true);
+        expect(await page.getByRole('img', { name: 'Pioniere' }).evaluate((i) => i.naturalWidth)).toBeGreaterThan(0);
     } finally {
-        fs.writeFileSync(files, original);
+        await context.setOffline(false);
+        fs.rmSync(site, { recursive: true, force: true });
+    }
+});
+
+test('two copies of the site on one host keep their own offline copies', async ({ page, context }) => {
+    const copies = ['a', 'b'].map((c) => path.join(SITE, c));
+    for (const c of copies) {
+        fs.rmSync(c, { recursive: true, force: true });
+        fs.cpSync(SITE, c, { recursive: true, filter: (f) => !copies.some((o) => f.startsWith(o)) && !f.includes('/release') });
+    }
+    try {
+        for (const c of ['/a/', '/b/']) {
+            await open(page, c);
+            await installed(page);
+        }
+        const names = await page.evaluate(() => caches.keys());
+        expect(names).toHaveLength(2);
+        await context.setOffline(true);
+        for (const c of ['/a/', '/b/']) {
+            await page.goto('about:blank');
+            await open(page, `${c}#RadioGroup1=0&Edit1=12&Edit2=7&Edit3=5&Edit4=3&Edit5=1`);
+            await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
+        }
+    } finally {
+        await context.setOffline(false);
+        for (const c of copies) fs.rmSync(c, { recursive: true, force: true });
     }
 });
 

@@ -1,18 +1,41 @@
-// Offline: the whole site is cached at installation, under a cache named
-// after the build. sw-files.js, written by the build, holds that name (a hash
-// of every file of the site) and the list of files; a new build changes it,
-// the browser then installs this worker anew, and the old cache is dropped
-// once the new one is complete.
+// Offline: the site's own files, as the build lists them below (written in
+// by the build: so every build changes this file's bytes, and the browser,
+// which compares them at every start, installs the new worker). A cache per
+// copy of the site, named by its scope and the build: two copies on one host
+// keep their own. An update fetches only the files whose hash changed and
+// takes the others from the previous cache; once complete, the new worker
+// takes over at once and the old cache goes: the next start of the page,
+// or the next reload, shows the new build.
 
-importScripts('sw-files.js'); // self.VELMORA_BUILD, self.VELMORA_FILES
+const BUILD = '';
+const FILES = {};
 
-const CACHE = `velmora-${self.VELMORA_BUILD}`;
+const PREFIX = `velmora ${self.registration.scope} `;
+const CACHE = PREFIX + BUILD;
+const LIST = 'velmora-files.json'; // the cached build's FILES, kept in its cache
 
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE);
-        // Fresh from the network, not from the HTTP cache of an older build.
-        await cache.addAll(self.VELMORA_FILES.map((f) => new Request(f, { cache: 'reload' })));
+        const previous = [];
+        for (const name of await caches.keys()) {
+            if (name.startsWith(PREFIX) && name !== CACHE) {
+                const old = await caches.open(name);
+                const list = await old.match(LIST);
+                if (list) previous.push([old, await list.json()]);
+            }
+        }
+        await Promise.all(Object.entries(FILES).map(async ([file, hash]) => {
+            for (const [old, list] of previous) {
+                const kept = list[file] === hash && await old.match(file);
+                if (kept) return cache.put(file, kept);
+            }
+            // Fresh from the network, not from the HTTP cache of an older build.
+            const response = await fetch(new Request(file, { cache: 'reload' }));
+            if (!response.ok) throw new Error(`${file}: ${response.status}`);
+            return cache.put(file, response);
+        }));
+        await cache.put(LIST, new Response(JSON.stringify(FILES), { headers: { 'Content-Type': 'application/json' } }));
         await self.skipWaiting();
     })());
 });
@@ -20,19 +43,23 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
     event.waitUntil((async () => {
         for (const name of await caches.keys()) {
-            if (name.startsWith('velmora-') && name !== CACHE) await caches.delete(name);
+            if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
         }
         await self.clients.claim();
     })());
 });
 
+const scope = new URL(self.registration.scope);
 self.addEventListener('fetch', (event) => {
     const request = event.request;
-    if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
+    const url = new URL(request.url);
+    if (request.method !== 'GET' || url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
+    let file = url.pathname.slice(scope.pathname.length);
+    // The page itself, by its folder's address or its name; the fragment never reaches here.
+    if (file === '') file = 'index.html';
+    if (!(file in FILES)) return;
     event.respondWith((async () => {
-        const cache = await caches.open(CACHE);
-        // The fragment never reaches the server; the page is the same file.
-        const hit = await cache.match(request, { ignoreSearch: true });
+        const hit = await (await caches.open(CACHE)).match(file);
         return hit || fetch(request);
     })());
 });
