@@ -25,7 +25,7 @@ work=${VELMORA_WEB_WORK:-$web/browser-tests}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 web_work_folder "$work"
-"$repo/scripts/ensure-packages.sh" chromium poppler-utils nodejs
+"$repo/scripts/ensure-packages.sh" chromium poppler-utils nodejs python3-brotli
 web_ensure_npm
 rm -rf "$work/reference" "$work/out"
 mkdir -p "$work/reference" "$work/out" "$work/screenshots"

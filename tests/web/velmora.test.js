@@ -354,6 +354,7 @@ test('the page stands whole with its first results before the core is ready; a s
     await expect(page.getByRole('textbox', { name: 'Pioniere', exact: true })).toHaveValue('0');
     await expect(page.getByRole('tab', { name: 'Steuer-Einnahmen' })).toBeVisible();
     await expect(page.getByRole('status').filter({ hasText: 'Der Rechner wird geladen …' })).toBeVisible();
+    await expect(page.getByRole('alert')).toBeHidden();
     expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
     release();
     await expect(page.locator('html[data-ready="true"]')).toBeAttached();
@@ -465,15 +466,26 @@ function buildB(site) {
 }
 const buildName = (page) => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--build').trim());
 
+// A copy of the site in a folder of the served one (the copies of other tests left out).
+function copyOfSite(name) {
+    const temporary = path.join(OUT, `site-${name}`);
+    fs.rmSync(temporary, { recursive: true, force: true });
+    fs.cpSync(SITE, temporary, {
+        recursive: true, filter: (f) => path.dirname(f) !== SITE || !fs.existsSync(path.join(f, 'sw.js')),
+    });
+    const site = path.join(SITE, name);
+    fs.rmSync(site, { recursive: true, force: true });
+    fs.renameSync(temporary, site);
+    return site;
+}
+
 async function installed(page) {
     await page.evaluate(async () => { await navigator.serviceWorker.ready; });
     await expect.poll(() => page.evaluate(() => !!navigator.serviceWorker.controller)).toBe(true);
 }
 
 test('a new build reaches an installed player at the next start, fetching only what changed, and works offline', async ({ page, context }) => {
-    const site = path.join(SITE, 'release');
-    fs.rmSync(site, { recursive: true, force: true });
-    fs.cpSync(SITE, site, { recursive: true, filter: (f) => !f.startsWith(path.join(SITE, 'release')) && !/\/(a|b)$/.test(f) });
+    const site = copyOfSite('release');
     try {
         await open(page, '/release/');
         await installed(page);
@@ -510,11 +522,7 @@ test('a new build reaches an installed player at the next start, fetching only w
 });
 
 test('two copies of the site on one host keep their own offline copies', async ({ page, context }) => {
-    const copies = ['a', 'b'].map((c) => path.join(SITE, c));
-    for (const c of copies) {
-        fs.rmSync(c, { recursive: true, force: true });
-        fs.cpSync(SITE, c, { recursive: true, filter: (f) => !copies.some((o) => f.startsWith(o)) && !f.includes('/release') });
-    }
+    const copies = ['a', 'b'].map(copyOfSite);
     try {
         for (const c of ['/a/', '/b/']) {
             await open(page, c);

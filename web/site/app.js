@@ -253,6 +253,7 @@ restore(fragment.read());
 // A link with other entries followed within the page.
 addEventListener('hashchange', () => restore(fragment.read()));
 app.removeAttribute('aria-busy');
+byId('start-loading').remove();
 document.documentElement.dataset.ready = 'true';
 
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
