@@ -46,7 +46,7 @@ web:
 # Served as a host serves it: compressed (brotli, gzip), hashed names cached for good.
 web-serve: web
 	@scripts/ensure-packages.sh python3-brotli
-	@python3 tests/web/serve.py build/web/site --port 8080
+	@/usr/bin/python3 tests/web/serve.py build/web/site --port 8080
 
 screenshots: build
 	@cmake --build --preset $(PRESET) --target screenshots
