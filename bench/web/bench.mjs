@@ -41,7 +41,8 @@ async function firstFrame(address) {
             requestAnimationFrame(() => { window.firstFrame = performance.now(); });
         }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
     });
-    await page.goto(address + entries);
+    // The time comes from the page itself; its load event may come later.
+    await page.goto(address + entries, { waitUntil: "commit", timeout: 120_000 });
     await page.waitForFunction(() => window.firstFrame !== undefined, null, { timeout: 120_000 });
     const t = await page.evaluate(() => window.firstFrame);
     await context.close();

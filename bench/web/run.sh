@@ -31,7 +31,8 @@ fi
 rm -rf "$work/site"
 cp -R "$web/site" "$work/site"
 mkdir -p "$work/site/bench"
-cp "$repo/bench/web/standin.html" "$repo/bench/web/standin.js" "$work/site/bench/"
+# The plain stand-in with the page's style sheet and helpers, by their source names.
+cp "$repo/bench/web/standin.html" "$repo/bench/web/standin.js" "$repo/web/site/dom.js" "$repo/web/site/velmora.css" "$work/site/bench/"
 # The faithful stand-in: the same site, the module replaced, no wasm fetched.
 faithful=$work/site/bench/faithful
 cp -R "$web/site" "$faithful"

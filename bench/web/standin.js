@@ -4,7 +4,7 @@
 // numbers and no WebAssembly. What the real page costs beyond it is the
 // core's module and its exact number texts.
 
-import { el, resultRow } from '../dom.js';
+import { el, resultRow } from './dom.js';
 
 const RATES = [8, 13, 20, 30, 40];
 const GOODS = [
