@@ -42,7 +42,7 @@ async function firstFrame(address) {
         }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-ready'] });
     });
     // The time comes from the page itself; its load event may come later.
-    await page.goto(address + entries, { waitUntil: "commit", timeout: 120_000 });
+    await page.goto(address + entries, { waitUntil: 'commit', timeout: 120_000 });
     await page.waitForFunction(() => window.firstFrame !== undefined, null, { timeout: 120_000 });
     const t = await page.evaluate(() => window.firstFrame);
     await context.close();
