@@ -2,6 +2,10 @@
 # Both install missing Debian packages first (apt-get, through sudo when not root).
 
 PRESET ?= dev
+# Warnings are errors only where asked for: CI runs with VELMORA_WERROR=ON,
+# these targets build without it; every configure below takes the value
+# (CMakeLists.txt), so a build folder CI used builds for you without it again.
+export VELMORA_WERROR ?= OFF
 BUILD_DIR := build/$(PRESET)
 
 .PHONY: all deps build run test bench screenshots format clean package windows web web-serve
