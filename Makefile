@@ -39,7 +39,8 @@ package: deps
 	@cpack --preset package
 
 # The Windows program, its portable zip and installer: build/windows/ (Qt for
-# Windows is built once per machine first, about 45 minutes).
+# Windows is built once per machine first: 45 minutes on two cores, niced
+# beside a whole CI run).
 windows:
 	@scripts/windows.sh
 

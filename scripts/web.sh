@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web site into build/web/site (preset web): Debian's emscripten
 # and what the build needs come from apt, GMP and MPFR for wasm32 from the
-# cache (scripts/build-wasm-deps.sh, about 10 minutes the first time).
+# cache (scripts/build-wasm-deps.sh, the first time 11 minutes on two cores
+# niced beside make test, 31 at a load of 8 to 14).
 # Further arguments are the targets to build (default: the site alone;
 # "all" adds the core tests for node).
 #   scripts/web.sh [TARGET...]
