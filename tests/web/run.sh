@@ -44,7 +44,7 @@ cp -R "$web/site" "$work/site"
 [ -f "$work/site/sw-files.js" ] || cmake -DSITE="$work/site" -P "$repo/web/site-files.cmake"
 web_serve "$work/site" "$work"
 
-cp "$repo/tests/web/playwright.config.js" "$repo/tests/web/velmora.test.js" "$work/"
+cp "$repo/tests/web/"*.js "$work/"
 export VELMORA_WEB_URL="$web_url" VELMORA_WEB_SITE="$work/site" VELMORA_WEB_OUT="$work/out"
 export VELMORA_WEB_REFERENCE="$work/reference" VELMORA_WEB_CASES="$repo/tests/web/cases.tsv"
 export VELMORA_WEB_SCREENSHOTS="${VELMORA_WEB_SCREENSHOTS:-$work/screenshots}"
