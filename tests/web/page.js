@@ -6,6 +6,7 @@ import { expect } from '@playwright/test';
 export const TIERS = ['Pioniere', 'Siedler', 'Bürger', 'Kaufleute', 'Aristokraten'];
 export const LEVELS = ['dunkelgrün', 'hellgrün', 'orange'];
 export const EXPANSION = 'Angabe zum benötigten Material bei Expansion';
+const CHAINS = ['Nahrung (Brot)', 'Stoffe', 'Alkohol', 'Rauchwaren', 'Lampenöl', 'Pralinen', 'Parfüm', 'Schmuck'];
 
 // Uncaught exceptions and console errors of a page, collected from its start.
 export function watchErrors(page) {
@@ -51,10 +52,7 @@ export async function expand(page, ticked, islands, markets) {
         await page.getByRole('tab', { name: 'Rechner' }).click();
         await page.getByRole('button', { name: 'Bedarf an Material zur Expansion' }).click();
     }
-    for (const box of await window.getByRole('checkbox').all()) {
-        const name = await box.evaluate((e) => e.labels[0].textContent);
-        await box.setChecked(ticked.includes(name));
-    }
+    for (const name of CHAINS) await window.getByRole('checkbox', { name }).setChecked(ticked.includes(name));
     await window.getByRole('textbox', { name: 'Anzahl der zu besiedelnden Inseln' }).fill(islands);
     await window.getByRole('textbox', { name: 'Anzahl der Markthäuser' }).fill(markets);
     await window.getByRole('button', { name: 'Berechnen' }).click();
