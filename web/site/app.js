@@ -229,9 +229,7 @@ function tabs(pages) {
 // --- the secondary windows -----------------------------------------------
 
 function closeButton(dialog) {
-    // The cross is a picture; the button's name is the word.
-    const b = el('button', { type: 'button', class: 'close', 'aria-label': T.close, title: T.close },
-        el('span', { 'aria-hidden': 'true' }, '×'));
+    const b = el('button', { type: 'button', class: 'close', 'aria-label': T.close, title: T.close }, '×');
     b.addEventListener('click', () => dialog.close());
     return b;
 }
