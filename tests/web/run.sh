@@ -45,7 +45,7 @@ rm -rf "$work/site"
 cp -R "$web/site" "$work/site"
 web_serve "$work/site" "$work"
 
-cp "$repo/tests/web/playwright.config.js" "$repo/tests/web/velmora.test.js" "$work/"
+cp "$repo/tests/web/"*.js "$work/"
 export VELMORA_WEB_URL="$web_url" VELMORA_WEB_SITE="$work/site" VELMORA_WEB_OUT="$work/out"
 export VELMORA_WEB_REPO="$repo" VELMORA_WEB_BUILD="$web"
 export VELMORA_WEB_REFERENCE="$work/reference" VELMORA_WEB_CASES="$repo/tests/web/cases.tsv"

@@ -6,6 +6,7 @@ import { test, expect } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { layoutProblems, screenshotWhole } from './page.js';
 
 const REFERENCE = process.env.VELMORA_WEB_REFERENCE;
 const OUT = process.env.VELMORA_WEB_OUT;
@@ -543,57 +544,21 @@ test('two copies of the site on one host keep their own offline copies', async (
 });
 
 test.describe('layout', () => {
-    for (const [width, height, name] of [[360, 740, 'phone'], [1280, 800, 'desktop']]) {
-        test(`${width} × ${height}: every text whole, nothing overlapping, no horizontal scroll`, async ({ page }) => {
-            await page.setViewportSize({ width, height });
-            await open(page);
-            await enter(page, CASES.find((c) => c.name === 'thousand'));
-            for (const tab of ['Rechner', 'Steuer-Einnahmen']) {
-                await page.getByRole('tab', { name: tab }).click();
-                if (tab === 'Steuer-Einnahmen') await taxPage(page).getByRole('button', { name: 'Berechnen' }).click();
-                const problems = await page.evaluate(() => {
-                    const found = [];
-                    const doc = document.documentElement;
-                    if (doc.scrollWidth > doc.clientWidth) found.push(`horizontal scroll ${doc.scrollWidth} > ${doc.clientWidth}`);
-                    // Boxes of the visible texts: each text node's own rectangle.
-                    const boxes = [];
-                    const walker = document.createTreeWalker(document.getElementById('app'), NodeFilter.SHOW_TEXT);
-                    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-                        if (!n.textContent.trim()) continue;
-                        const host = n.parentElement;
-                        if (!host.checkVisibility() || host.closest('dialog:not([open])')) continue;
-                        const range = document.createRange();
-                        range.selectNodeContents(n);
-                        for (const r of range.getClientRects()) {
-                            if (r.width && r.height) boxes.push({ text: n.textContent.trim(), r });
-                        }
-                        // Cut: the text is wider than the element that clips it.
-                        for (let e = host; e && e !== document.body; e = e.parentElement) {
-                            const style = getComputedStyle(e);
-                            if (style.overflowX !== 'visible' && e.scrollWidth > e.clientWidth + 1) {
-                                found.push(`cut: ${n.textContent.trim()}`);
-                                break;
-                            }
-                        }
-                        if (range.getBoundingClientRect().right > doc.clientWidth + 0.5) found.push(`off screen: ${n.textContent.trim()}`);
-                    }
-                    for (let i = 0; i < boxes.length; ++i) {
-                        for (let j = i + 1; j < boxes.length; ++j) {
-                            const a = boxes[i].r;
-                            const b = boxes[j].r;
-                            const dx = Math.min(a.right, b.right) - Math.max(a.left, b.left);
-                            const dy = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
-                            if (dx > 1 && dy > 1) found.push(`overlap: ${boxes[i].text} / ${boxes[j].text}`);
-                        }
-                    }
-                    return found;
-                });
-                expect(problems).toEqual([]);
-                await page.screenshot({
-                    path: path.join(SCREENSHOTS, `web-${name}-${tab === 'Rechner' ? 'rechner' : 'steuer'}-${width}x${height}.png`),
-                    fullPage: true,
-                });
-            }
+    // Phones with touch, so that the coarse pointer's rules apply.
+    for (const [width, height, name] of [[360, 740, 'phone'], [740, 360, 'phone'], [1280, 800, 'desktop']]) {
+        test.describe(`${width} × ${height}`, () => {
+            test.use({ viewport: { width, height }, hasTouch: name === 'phone', isMobile: name === 'phone' });
+            test('every text whole, nothing overlapping, no horizontal scroll', async ({ page }) => {
+                await open(page);
+                await enter(page, CASES.find((c) => c.name === 'thousand'));
+                for (const tab of ['Rechner', 'Steuer-Einnahmen']) {
+                    await page.getByRole('tab', { name: tab }).click();
+                    if (tab === 'Steuer-Einnahmen') await taxPage(page).getByRole('button', { name: 'Berechnen' }).click();
+                    expect(await layoutProblems(page)).toEqual([]);
+                    await screenshotWhole(page,
+                        path.join(SCREENSHOTS, `web-${name}-${tab === 'Rechner' ? 'rechner' : 'steuer'}-${width}x${height}.png`));
+                }
+            });
         });
     }
 });

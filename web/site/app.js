@@ -1,7 +1,7 @@
 // The calculator page. Its markup is written at build time from the core's
 // tables (prerender.mjs), which lie beside it in the page; this wires it up.
 // Every number comes from the core's Calculator, which holds the fields by
-// their desktop names. The entries of the last commands live in the
+// their desktop names. The inputs of each command's last success live in the
 // address's fragment, nothing is stored anywhere else.
 
 import { el } from './dom.js';
@@ -88,6 +88,7 @@ const errorOk = errorBox.querySelector('button');
 
 function showError(message) {
     if (!message) return false;
+    if (errorBox.open) return true; // one box at a time: a link's second failure shows none
     const back = document.activeElement;
     errorText.textContent = message;
     errorBox.addEventListener('close', () => back && back.focus && back.focus(), { once: true });
@@ -129,23 +130,66 @@ const taxButton = byId('Button6');
 
 // --- commands --------------------------------------------------------------
 
-function readMainEntries() {
-    calc.setChoice(T.populationModeChoice, choiceOf(T.populationModeChoice));
-    for (const tier of L.tiers) calc.setText(tier.entry, document.getElementById(tier.entry).value);
-}
-function readTaxLevels() {
-    for (const tier of L.tiers) calc.setChoice(tier.taxChoice, choiceOf(tier.taxChoice));
-}
-function readExpansion() {
-    for (const c of L.chainCosts) {
-        calc.setExpansionChoice(c.field, document.getElementById(`Form3-${c.field}`).checked ? 1 : 0);
-    }
-    for (const f of [T.islandsField, T.marketHousesField]) {
-        calc.setExpansionText(f, document.getElementById(`Form3-${f}`).value);
-    }
-}
+// Each command's inputs by their desktop names: a choice's number of items
+// (a check box has two), or null for an entry. The expansion window's
+// controls carry its name in their ids.
+const commands = [
+    {
+        name: 'main', prefix: '', id: '',
+        inputs: {
+            [T.populationModeChoice]: L.populationModes.length,
+            ...Object.fromEntries(L.tiers.map((t) => [t.entry, null])),
+        },
+    },
+    {
+        name: 'tax', prefix: '', id: '',
+        inputs: Object.fromEntries(L.tiers.map((t) => [t.taxChoice, L.taxLevels.length])),
+        reads: { command: 'main', prefix: 'Button6.' },
+    },
+    {
+        name: 'expansion', prefix: 'Form3.', id: 'Form3-',
+        inputs: {
+            ...Object.fromEntries(L.chainCosts.map((c) => [c.field, 2])),
+            [T.islandsField]: null, [T.marketHousesField]: null,
+        },
+        reads: { command: 'main', prefix: 'Form3.Button1.' },
+    },
+];
+const commandNamed = new Map(commands.map((c) => [c.name, c]));
 
-const ran = { main: false, tax: false, expansion: false };
+// What the controls hold now.
+function inputsOf(command) {
+    const inputs = {};
+    for (const [key, items] of Object.entries(command.inputs)) {
+        const control = document.getElementById(command.id + key);
+        if (items === null) inputs[key] = control.value;
+        else if (control.type === 'checkbox') inputs[key] = control.checked ? 1 : 0;
+        else inputs[key] = choiceOf(key);
+    }
+    return inputs;
+}
+// The controls set to these inputs, as a user would.
+function showInputs(command, inputs) {
+    for (const [key, value] of Object.entries(inputs)) {
+        const control = document.getElementById(command.id + key);
+        if (command.inputs[key] === null) control.value = value;
+        else if (control.type === 'checkbox') control.checked = value === 1;
+        else document.getElementById(`${key}-${value}`).checked = true;
+    }
+}
+function loadInputs(command, inputs) {
+    const expansion = command.name === 'expansion';
+    for (const [key, value] of Object.entries(inputs)) {
+        if (command.inputs[key] === null) (expansion ? calc.setExpansionText(key, value) : calc.setText(key, value));
+        else (expansion ? calc.setExpansionChoice(key, value) : calc.setChoice(key, value));
+    }
+}
+const run = {
+    main: () => calc.calculate(),
+    tax: () => calc.calculateTax(),
+    expansion: () => calc.calculateMaterials(),
+};
+const plan = new fragment.Plan(commands);
 
 // Written after the frame with the results: the browser takes its time over
 // an address change, and the results need not wait for it.
@@ -155,37 +199,30 @@ function saveFragment() {
     fragmentPending = true;
     requestAnimationFrame(() => setTimeout(() => {
         fragmentPending = false;
-        writeFragment();
+        plan.write();
     }, 0));
 }
-function writeFragment() {
-    const state = {};
-    if (ran.main) {
-        state[T.populationModeChoice] = choiceOf(T.populationModeChoice);
-        for (const tier of L.tiers) state[tier.entry] = calc.text(tier.entry);
-    }
-    if (ran.tax) for (const tier of L.tiers) state[tier.taxChoice] = calc.choice(tier.taxChoice);
-    if (ran.expansion) {
-        for (const c of L.chainCosts) state[`Form3.${c.field}`] = calc.expansionChoice(c.field);
-        for (const f of [T.islandsField, T.marketHousesField]) state[`Form3.${f}`] = calc.expansionText(f);
-    }
-    fragment.write(state);
-}
 
-// Reads a command's entries into the core, runs it and shows the results;
-// a success goes into the address, a failure into the error box.
-function runCommand(readEntries, command, name) {
-    readEntries();
-    const error = command();
+// Hands a command's inputs to the core, runs it and shows the results; a
+// success goes into the address with the inputs it used, a failure into
+// the error box.
+function runCommand(name, inputs) {
+    const command = commandNamed.get(name);
+    loadInputs(command, inputs);
+    const error = run[name]();
     refresh();
     taxButton.disabled = !calc.taxEnabled();
-    if (!error) { ran[name] = true; saveFragment(); }
+    if (!error) {
+        plan.succeeded(name, inputs);
+        saveFragment();
+    }
     showError(error);
     return !error;
 }
-const mainCommand = () => runCommand(readMainEntries, () => calc.calculate(), 'main');
-const taxCommand = () => runCommand(readTaxLevels, () => calc.calculateTax(), 'tax');
-const expansionCommand = () => runCommand(readExpansion, () => calc.calculateMaterials(), 'expansion');
+const userCommand = (name) => () => runCommand(name, inputsOf(commandNamed.get(name)));
+const mainCommand = userCommand('main');
+const taxCommand = userCommand('tax');
+const expansionCommand = userCommand('expansion');
 
 // The report is composed afresh at every save or print, as on the desktop.
 function saveReport() {
@@ -219,39 +256,19 @@ on('Button3', () => { if (!form2.open) form2.show(); form2.querySelector('textar
 on('Button5', () => { if (!form3.open) form3.showModal(); });
 on('Form3-Button1', expansionCommand);
 
-// A link with entries opens with the same results.
-function restore(state) {
-    const set = (name, value) => {
-        const input = document.getElementById(name);
-        if (input) input.value = value;
-    };
-    const check = (name, index) => {
-        const radio = document.getElementById(`${name}-${index}`);
-        if (radio) radio.checked = true;
-    };
-    if (T.populationModeChoice in state) {
-        check(T.populationModeChoice, state[T.populationModeChoice]);
-        for (const tier of L.tiers) if (tier.entry in state) set(tier.entry, state[tier.entry]);
-        if (!mainCommand()) return;
-    }
-    if (L.tiers.some((t) => t.taxChoice in state)) {
-        for (const tier of L.tiers) if (tier.taxChoice in state) check(tier.taxChoice, state[tier.taxChoice]);
-        taxCommand();
-    }
-    if (Object.keys(state).some((k) => k.startsWith('Form3.'))) {
-        for (const c of L.chainCosts) {
-            const box = document.getElementById(`Form3-${c.field}`);
-            box.checked = state[`Form3.${c.field}`] === '1';
-        }
-        for (const f of [T.islandsField, T.marketHousesField]) {
-            if (`Form3.${f}` in state) set(`Form3-${f}`, state[`Form3.${f}`]);
-        }
-        expansionCommand();
-    }
+// A link opens with the results it was made from: its commands run again,
+// each as a user would run it (the tax only once it is enabled), and the
+// address then says what the page shows. Another link within the page is
+// opened afresh, so that nothing of the old results stays.
+for (const c of commands) c.start = inputsOf(c);
+for (const step of plan.steps(location.hash)) {
+    if (step.name === 'tax' && taxButton.disabled) continue;
+    const command = commandNamed.get(step.name);
+    showInputs(command, step.inputs);
+    runCommand(step.name, step.inputs);
 }
-restore(fragment.read());
-// A link with other entries followed within the page.
-addEventListener('hashchange', () => restore(fragment.read()));
+plan.write();
+addEventListener('hashchange', () => location.reload());
 app.removeAttribute('aria-busy');
 byId('start-loading').remove();
 document.documentElement.dataset.ready = 'true';

@@ -1,0 +1,148 @@
+// The page as a user works it, for the link and the touch tests: by roles
+// and labels.
+
+import { expect } from '@playwright/test';
+
+export const TIERS = ['Pioniere', 'Siedler', 'Bürger', 'Kaufleute', 'Aristokraten'];
+export const LEVELS = ['dunkelgrün', 'hellgrün', 'orange'];
+export const EXPANSION = 'Angabe zum benötigten Material bei Expansion';
+const CHAINS = ['Nahrung (Brot)', 'Stoffe', 'Alkohol', 'Rauchwaren', 'Lampenöl', 'Pralinen', 'Parfüm', 'Schmuck'];
+
+// Uncaught exceptions and console errors of a page, collected from its start.
+export function watchErrors(page) {
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(`exception: ${e.message}`));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+    return errors;
+}
+
+export async function open(page, address = '/') {
+    await page.goto(address);
+    await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+}
+
+export const calculator = (page) => page.getByRole('tabpanel', { name: 'Rechner' });
+export const taxPage = (page) => page.getByRole('tabpanel', { name: 'Steuer-Einnahmen' });
+export const entryOf = (page, tier) => page.getByRole('textbox', { name: tier, exact: true });
+export const expansionWindow = (page) => page.getByRole('dialog', { name: EXPANSION });
+export const errorBox = (page) => page.getByRole('alertdialog', { name: 'Velmora' });
+
+// Mode (0 "Häuser", 1 "Einwohner") and up to five entries, then "Berechnen".
+export async function calculate(page, mode, entries = []) {
+    await page.getByRole('tab', { name: 'Rechner' }).click();
+    await page.getByRole('radio', { name: mode === 0 ? 'Häuser' : 'Einwohner', exact: true }).check();
+    for (let k = 0; k < entries.length; ++k) await entryOf(page, TIERS[k]).fill(entries[k]);
+    await calculator(page).getByRole('button', { name: 'Berechnen' }).click();
+}
+
+export async function chooseTax(page, levels, run = true) {
+    await page.getByRole('tab', { name: 'Steuer-Einnahmen' }).click();
+    for (let k = 0; k < 5; ++k) {
+        await page.getByRole('group', { name: `Steuerniveau der ${TIERS[k]}` })
+            .getByRole('radio', { name: LEVELS[levels[k]] }).check();
+    }
+    if (run) await taxPage(page).getByRole('button', { name: 'Berechnen' }).click();
+}
+
+// The expansion window: boxes to tick (the others unticked), islands and
+// market houses, "Berechnen"; the window stays open.
+export async function expand(page, ticked, islands, markets) {
+    const window = expansionWindow(page);
+    if (!await window.isVisible()) {
+        await page.getByRole('tab', { name: 'Rechner' }).click();
+        await page.getByRole('button', { name: 'Bedarf an Material zur Expansion' }).click();
+    }
+    for (const name of CHAINS) await window.getByRole('checkbox', { name }).setChecked(ticked.includes(name));
+    await window.getByRole('textbox', { name: 'Anzahl der zu besiedelnden Inseln' }).fill(islands);
+    await window.getByRole('textbox', { name: 'Anzahl der Markthäuser' }).fill(markets);
+    await window.getByRole('button', { name: 'Berechnen' }).click();
+    return window;
+}
+
+export async function closeWindow(window) {
+    await window.getByRole('button', { name: 'Schließen' }).click();
+    await expect(window).toBeHidden();
+}
+
+// The box's text, or null without a box; OK closes it.
+export async function dismissBox(page) {
+    const box = errorBox(page);
+    if (!await box.isVisible()) return null;
+    const text = await box.getByRole('paragraph').textContent();
+    await box.getByRole('button', { name: 'OK' }).click();
+    await expect(box).toBeHidden();
+    return text;
+}
+
+// Every result the page shows, shown or in a closed window: field -> text.
+export async function results(page) {
+    const found = {};
+    for (const node of await page.getByRole('status', { includeHidden: true }).all()) {
+        found[await node.evaluate((e) => e.id)] = await node.textContent();
+    }
+    return found;
+}
+
+// What a screen shows besides the numbers: the tax command's state.
+export const taxEnabled = (page) => page.getByRole('tabpanel', { name: 'Steuer-Einnahmen', includeHidden: true })
+    .getByRole('button', { name: 'Berechnen', includeHidden: true }).evaluate((b) => !b.disabled);
+
+// The address is written a moment after the results; this waits past that.
+export async function settled(page) {
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => setTimeout(done, 0), 0))));
+}
+
+// What a user would see wrong in the shown part of the page (root: a CSS
+// selector; the windows and the box are outside the page's main part):
+// texts cut by their box, off the right edge or on top of each other, and a
+// page that scrolls sideways.
+export function layoutProblems(page, root = '#app') {
+    return page.evaluate((rootSelector) => {
+        const found = [];
+        const doc = document.documentElement;
+        if (doc.scrollWidth > doc.clientWidth) found.push(`horizontal scroll ${doc.scrollWidth} > ${doc.clientWidth}`);
+        // Boxes of the visible texts: each text node's own rectangle.
+        const boxes = [];
+        const walker = document.createTreeWalker(document.querySelector(rootSelector), NodeFilter.SHOW_TEXT);
+        for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+            if (!n.textContent.trim()) continue;
+            const host = n.parentElement;
+            if (!host.checkVisibility() || host.closest('dialog:not([open])')) continue;
+            const range = document.createRange();
+            range.selectNodeContents(n);
+            for (const r of range.getClientRects()) {
+                if (r.width && r.height) boxes.push({ text: n.textContent.trim(), r });
+            }
+            // Cut: the text is wider than the element that clips it.
+            for (let e = host; e && e !== document.body; e = e.parentElement) {
+                const style = getComputedStyle(e);
+                if (style.overflowX !== 'visible' && e.scrollWidth > e.clientWidth + 1) {
+                    found.push(`cut: ${n.textContent.trim()}`);
+                    break;
+                }
+            }
+            if (range.getBoundingClientRect().right > doc.clientWidth + 0.5) found.push(`off screen: ${n.textContent.trim()}`);
+        }
+        for (let i = 0; i < boxes.length; ++i) {
+            for (let j = i + 1; j < boxes.length; ++j) {
+                const a = boxes[i].r;
+                const b = boxes[j].r;
+                const dx = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+                const dy = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+                if (dx > 1 && dy > 1) found.push(`overlap: ${boxes[i].text} / ${boxes[j].text}`);
+            }
+        }
+        return found;
+    }, root);
+}
+
+// The whole page as a picture. A full-page capture drops the touch
+// emulation, and with it the coarse pointer's look: a screen as high as the
+// page keeps it.
+export async function screenshotWhole(page, file) {
+    const size = page.viewportSize();
+    const height = await page.evaluate(() => document.documentElement.scrollHeight);
+    await page.setViewportSize({ width: size.width, height: Math.max(height, size.height) });
+    await page.screenshot({ path: file });
+    await page.setViewportSize(size);
+}
