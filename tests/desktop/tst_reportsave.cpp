@@ -1,14 +1,12 @@
 #include "calculation.h"
-#include "modalanswers.h"
 #include "reportcommands.h"
 #include "reportfixtures.h"
 #include "reporttext.h"
+#include "savedialoganswers.h"
 #include "sheetfixtures.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -23,10 +21,12 @@
 #endif
 
 using namespace velmora;
+using testsupport::kSaveDialogSeen;
 using testsupport::kThousandReport;
 using testsupport::kZeroReport;
-using testsupport::ModalAnswers;
-using testsupport::TypeNameAndSave;
+using testsupport::SaveDialogAnswers;
+using testsupport::SaveDialogControl;
+using testsupport::SaveStep;
 
 namespace
 {
@@ -72,10 +72,11 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
 
     // Runs SaveReport with the dialog answered by step; returns the error
-    // message, empty when the command succeeded.
-    std::string Save(ModalAnswers::Step step, QStringList* seen = nullptr)
+    // message, empty when the command succeeded. The dialog is the one the
+    // program shows: Qt's on Linux, Windows' own on Windows.
+    std::string Save(SaveStep step, QStringList* seen = nullptr)
     {
-        ModalAnswers answers({std::move(step)});
+        SaveDialogAnswers answers({std::move(step)});
         std::string error;
         try {
             commands.SaveReport();
@@ -85,14 +86,14 @@ protected:
         if (seen)
             *seen = answers.seen();
         EXPECT_EQ(answers.stepsLeft(), 0) << "the save dialog did not open";
+        EXPECT_EQ(answers.problems(), QStringList());
         return error;
     }
     // Saves under name, typed in the test's folder.
     std::string SaveAs(const QString& name, QStringList* seen = nullptr)
     {
-        const QString folder = dir.path();
-        return Save([folder, name](QWidget* dialog) { TypeNameAndSave(dialog, folder, name); },
-                    seen);
+        const QString path = Path(name);
+        return Save([path](SaveDialogControl& dialog) { dialog.saveAs(path); }, seen);
     }
 
     QTemporaryDir dir;
@@ -103,9 +104,9 @@ protected:
 TEST_F(SaveReport, BeforeAnyCalculationWritesTheZeroReport)
 {
     QString offeredName;
-    const std::string error = Save([&](QWidget* dialog) {
-        offeredName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-        TypeNameAndSave(dialog, dir.path(), offeredName);
+    const std::string error = Save([&](SaveDialogControl& dialog) {
+        offeredName = dialog.fileName();
+        dialog.saveAs(Path(offeredName));
     });
     ASSERT_EQ(error, "");
     EXPECT_EQ(offeredName, "Velmora_Verbrauch.txt");
@@ -151,7 +152,7 @@ TEST_F(SaveReport, ReplacesAnExistingFileWithoutQuestionAndKeepsItsMode)
 
     QStringList seen;
     ASSERT_EQ(SaveAs(QStringLiteral("old.txt"), &seen), "");
-    EXPECT_EQ(seen, QStringList{QStringLiteral("QFileDialog")}) << "a question was asked";
+    EXPECT_EQ(seen, QStringList{kSaveDialogSeen}) << "a question was asked";
     EXPECT_EQ(ReadAll(path), kZeroReport);
 #ifdef Q_OS_UNIX
     const QFile::Permissions ownerGroupOther(0x7077);
@@ -159,22 +160,25 @@ TEST_F(SaveReport, ReplacesAnExistingFileWithoutQuestionAndKeepsItsMode)
 #endif
 }
 
+// The second save opens in the folder with the name of the first: Save
+// pressed as the dialog opens writes the same file again.
 TEST_F(SaveReport, NextSaveOpensWithTheChosenPath)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
-    const QString sub = Path(QStringLiteral("sub"));
-    ASSERT_EQ(Save([&](QWidget* dialog) { TypeNameAndSave(dialog, sub, "bericht.txt"); }), "");
-    EXPECT_EQ(commands.savePath(), Path(QStringLiteral("sub/bericht.txt")));
+    const QString path = Path(QStringLiteral("sub/bericht.txt"));
+    ASSERT_EQ(Save([&](SaveDialogControl& dialog) { dialog.saveAs(path); }), "");
+    EXPECT_EQ(commands.savePath(), path);
+    WriteFile(path, "alt");
 
-    QString directory, name;
-    ASSERT_EQ(Save([&](QWidget* dialog) {
-                  directory = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
-                  name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-                  testsupport::Reject(dialog);
+    QString name;
+    ASSERT_EQ(Save([&](SaveDialogControl& dialog) {
+                  name = dialog.fileName();
+                  dialog.pressSave();
               }),
               "");
-    EXPECT_EQ(directory, Path(QStringLiteral("sub")));
     EXPECT_EQ(name, "bericht.txt");
+    EXPECT_EQ(ReadAll(path), kZeroReport);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(SaveReport, NameWithoutExtensionIsKeptAsTyped)
@@ -187,7 +191,7 @@ TEST_F(SaveReport, NameWithoutExtensionIsKeptAsTyped)
 TEST_F(SaveReport, CancelledDialogComposesButWritesNothing)
 {
     ASSERT_TRUE(commands.reportPending());
-    ASSERT_EQ(Save(testsupport::Reject), "");
+    ASSERT_EQ(Save([](SaveDialogControl& dialog) { dialog.cancel(); }), "");
     EXPECT_FALSE(commands.reportPending());
     EXPECT_EQ(commands.memo1().size(), 51u);
     EXPECT_EQ(commands.memo1()[2], "Pioniere:     0");
@@ -201,8 +205,11 @@ TEST_F(SaveReport, ReadOnlyTargetFailsAndKeepsItsContent)
     WriteFile(path, "alter Bericht");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
 
-    EXPECT_EQ(SaveAs(QStringLiteral("fest.txt")),
+    // Let through by the dialog: the save answers.
+    QStringList seen;
+    EXPECT_EQ(SaveAs(QStringLiteral("fest.txt"), &seen),
               "Cannot create file \"" + Native(path) + "\". " + kPermissionDenied);
+    EXPECT_EQ(seen, QStringList{kSaveDialogSeen});
     EXPECT_EQ(ReadAll(path), "alter Bericht");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("fest.txt")});
 }
@@ -215,12 +222,35 @@ TEST_F(SaveReport, FolderThatDoesNotExist)
 {
     QDir(dir.path()).mkdir(QStringLiteral("weg"));
     const QString folder = Path(QStringLiteral("weg"));
-    ASSERT_EQ(Save([&](QWidget* dialog) { TypeNameAndSave(dialog, folder, "r.txt"); }), "");
+    ASSERT_EQ(Save([&](SaveDialogControl& dialog) { dialog.saveAs(folder + "/r.txt"); }), "");
     ASSERT_TRUE(QDir(folder).removeRecursively());
 
-    EXPECT_EQ(Save(testsupport::PressSave),
+    EXPECT_EQ(Save([](SaveDialogControl& dialog) { dialog.pressSave(); }),
               "Cannot create file \"" + Native(folder + "/r.txt") + "\". " + kNoSuchFolder);
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+#endif
+
+#ifdef Q_OS_WIN
+// A full path in a folder that does not exist, typed into Windows' dialog:
+// let through, so that the save answers, as for a read-only file.
+TEST_F(SaveReport, MissingFolderTypedIntoTheDialog)
+{
+    const QString path = Path(QStringLiteral("fehlt/r.txt"));
+    QStringList seen;
+    EXPECT_EQ(Save([&](SaveDialogControl& dialog) { dialog.saveAs(path); }, &seen),
+              "Cannot create file \"" + Native(path) + "\". " + kNoSuchFolder);
+    EXPECT_EQ(seen, QStringList{kSaveDialogSeen});
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// A name with a trailing blank typed into Windows' dialog is the file
+// Explorer shows without it.
+TEST_F(SaveReport, NameTypedWithATrailingBlankIsTheNameWindowsShows)
+{
+    ASSERT_EQ(SaveAs(QStringLiteral("Bericht ")), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Bericht")});
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("Bericht"))), kZeroReport);
 }
 #endif
 
@@ -239,8 +269,8 @@ TEST(SaveReportKeeps, OnlyQtsFileDialogState)
     {
         ResultSheet sheet;
         ReportCommands commands(sheet, nullptr);
-        ModalAnswers answers({[&reports](QWidget* dialog) {
-            TypeNameAndSave(dialog, reports.path(), QStringLiteral("r.txt"));
+        SaveDialogAnswers answers({[&reports](SaveDialogControl& dialog) {
+            dialog.saveAs(reports.filePath(QStringLiteral("r.txt")));
         }});
         commands.SaveReport();
         EXPECT_EQ(answers.stepsLeft(), 0);
