@@ -4,6 +4,7 @@
 #include "systemerror.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -474,8 +475,8 @@ struct HeldOpen {
 
 // Wine 8.0 has no rename with POSIX semantics (FileRenameInfoEx answers
 // ERROR_INVALID_PARAMETER), so there a held file cannot be renamed over and
-// the save falls back to MoveFileEx, which refuses; Windows 10 and 11 on
-// NTFS have it.
+// the save falls back to the classic rename, which refuses for as long as
+// the file is held; Windows 10 and 11 on NTFS have it.
 bool RunsUnderWine()
 {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -605,7 +606,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DeviceTarget>& row) { return row.param.name; });
 
 // Past MAX_PATH as a whole, each name short: saved, as reportfile.h says
-// (Qt writes through long-path names).
+// (the save writes through \\?\ names).
 TEST(WriteReportFile, PathLongerThanMaxPathIsSaved)
 {
     QTemporaryDir dir;
@@ -632,6 +633,149 @@ TEST(WriteReportFile, NameLongerThanTheSystemTakesIsAnError)
     EXPECT_TRUE(message.starts_with("Cannot create file \"" + Native(path) + "\". ")) << message;
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
+
+// Names as Windows means them. Win32 drops trailing blanks and dots of a
+// name, so "Bericht " is the file Explorer shows as "Bericht"; the save
+// resolves the name that way before it writes through \\?\ names, which
+// take a name literally. The temporary file is short, so a name as long as
+// the folder takes is saved too. Each row: the path as chosen, made in the
+// test's folder, and the one file that must hold the report afterwards
+// (empty: no file at all).
+struct WindowsName {
+    const char* name;
+    std::function<QString(const QDir&)> chosen;
+    std::function<QString(const QDir&)> savedAs;
+    bool fails; // "Cannot create file"
+};
+
+// Every file below folder.
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// A folder of 60-character names below folder, past MAX_PATH as a whole.
+QString DeepFolder(const QDir& folder)
+{
+    QString deep = folder.path();
+    while (deep.size() <= MAX_PATH)
+        deep += QStringLiteral("/") + QString(60, QLatin1Char('b'));
+    return deep;
+}
+
+QString In(const QDir& folder, const char* name)
+{
+    return folder.filePath(QString::fromUtf8(name));
+}
+
+// 255 characters, as many as NTFS takes for one name.
+const QString kLongestName = QString(251, QLatin1Char('a')) + QStringLiteral(".txt");
+
+class WriteReportFileNamed : public testing::TestWithParam<WindowsName>
+{
+};
+
+TEST_P(WriteReportFileNamed, IsSavedAsWindowsMeansIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir folder(dir.path());
+    const QString path = GetParam().chosen(folder);
+    const QString savedAs = GetParam().savedAs(folder);
+
+    const std::string message = SaveMessage(path);
+
+    if (GetParam().fails)
+        EXPECT_TRUE(message.starts_with("Cannot create file \"")) << message;
+    else
+        EXPECT_EQ(message, "");
+    if (!savedAs.isEmpty()) {
+        EXPECT_EQ(ReadAll(savedAs), kZeroReport);
+    }
+    // Nothing else: no file under the name as typed, no temporary file.
+    EXPECT_EQ(FilesBelow(dir.path()), savedAs.isEmpty() ? QStringList() : QStringList{savedAs});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WriteReportFileNamed,
+    testing::Values(
+        WindowsName{"TrailingBlank", [](const QDir& d) { return In(d, "Bericht "); },
+                    [](const QDir& d) { return In(d, "Bericht"); }, false},
+        WindowsName{"TrailingDot", [](const QDir& d) { return In(d, "Bericht."); },
+                    [](const QDir& d) { return In(d, "Bericht"); }, false},
+        WindowsName{"TrailingBlanksAndDots", [](const QDir& d) { return In(d, "Bericht. . "); },
+                    [](const QDir& d) { return In(d, "Bericht"); }, false},
+        WindowsName{"TrailingBlankReplacesTheFile",
+                    [](const QDir& d) {
+                        WriteFile(In(d, "Bericht.txt"), "alt");
+                        return In(d, "Bericht.txt ");
+                    },
+                    [](const QDir& d) { return In(d, "Bericht.txt"); }, false},
+        WindowsName{"Name255Characters", [](const QDir& d) { return d.filePath(kLongestName); },
+                    [](const QDir& d) { return d.filePath(kLongestName); }, false},
+        WindowsName{"PathOver260Characters",
+                    [](const QDir& d) {
+                        QDir().mkpath(DeepFolder(d));
+                        return DeepFolder(d) + QStringLiteral("/Bericht. ");
+                    },
+                    [](const QDir& d) { return DeepFolder(d) + QStringLiteral("/Bericht"); },
+                    false},
+        WindowsName{"DeviceNameWithTrailingBlank", [](const QDir& d) { return In(d, "NUL "); },
+                    [](const QDir&) { return QString(); }, false},
+        WindowsName{"OnlyDots", [](const QDir& d) { return In(d, "..."); },
+                    [](const QDir&) { return QString(); }, true}),
+    [](const testing::TestParamInfo<WindowsName>& row) { return row.param.name; });
+
+// A scanner or indexer opens the old report the moment the new one appears
+// beside it and holds it for a moment, sharing everything. Windows renames
+// over it at once (POSIX semantics); where there is no such rename (wine,
+// FAT) the failure is logged and the classic rename waits for the scanner.
+TEST(WriteReportFile, ScannerHoldingTheOldFileForAMomentIsWaitedFor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Velmora_Verbrauch.txt"));
+    WriteFile(path, "alt");
+    const HANDLE held = ::CreateFileW(WindowsPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << ::GetLastError();
+    // Let go 50 ms after the new file has appeared.
+    const std::wstring newFiles = WindowsPath(dir.filePath(QStringLiteral("*.tmp")));
+    std::thread scanner([&] {
+        for (const ULONGLONG until = ::GetTickCount64() + 30000; ::GetTickCount64() < until;) {
+            WIN32_FIND_DATAW found;
+            const HANDLE search = ::FindFirstFileW(newFiles.c_str(), &found);
+            if (search != INVALID_HANDLE_VALUE) {
+                ::FindClose(search);
+                break;
+            }
+            ::Sleep(1);
+        }
+        ::Sleep(50);
+        ::CloseHandle(held);
+    });
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    const std::string message = SaveMessage(path);
+    qInstallMessageHandler(previous);
+    scanner.join();
+
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ReadAll(path), kZeroReport);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("Velmora_Verbrauch.txt")});
+    const qsizetype posixFailures = logged.filter(QStringLiteral("POSIX semantics failed")).size();
+    EXPECT_EQ(posixFailures, RunsUnderWine() ? 1 : 0)
+        << logged.join(QLatin1Char('\n')).toStdString();
+}
+
 #endif
 
 } // namespace
