@@ -9,7 +9,7 @@
 #   3. the installer: silent install, a save through the installed program
 #      and a normal close, silent uninstall, nothing of the program's left.
 #   scripts/windows-test.sh [LINUX_BUILD_DIR]
-# Wine is not Windows: see README.md for what it does not show.
+# Wine is not Windows: see docs/windows.md for what it does not show.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 linux_build=${1:-}

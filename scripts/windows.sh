@@ -19,7 +19,7 @@ scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis oss
 
 [[ ${1:-} == --deps ]] && exit 0
 
-# Signing (README): the certificate and key named relative to where make runs.
+# Signing (docs/windows.md): the certificate and key named relative to where make runs.
 for var in VELMORA_SIGN_CERT VELMORA_SIGN_KEY; do
     [[ -n ${!var:-} ]] && export "$var=$(realpath "${!var}")"
 done
