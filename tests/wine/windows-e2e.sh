@@ -69,9 +69,10 @@ focus() {
     fail "window $window did not take the keyboard focus within 10 s"
 }
 
-# Qt's save dialog in German or English (the locale decides); Windows' or
-# Qt's print dialog likewise.
-save_dialog='^(Speichern unter|Save As)$'
+# The save dialog in German or English: Windows' own under wine, titled
+# "Save" or "Speichern" there, Qt's on Linux, "Save As" or "Speichern
+# unter"; the print dialogs likewise.
+save_dialog='^(Speichern unter|Save As|Speichern|Save)$'
 print_dialog='^(Drucken|Print)$'
 
 # Through the keyboard, as a user without a mouse: the houses of the worked
@@ -89,7 +90,10 @@ calculate_and_save() {
     keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space # "Berechnen"
     keys Tab Tab Tab Tab Tab Tab Tab Tab space # "Datei speichern"
     focus "$(window_titled "$save_dialog")"
-    keys ctrl+a
+    # The name field has the focus with the offered name in it; End and
+    # Shift+Home select it in Qt's field and in wine's alike (wine's edit
+    # field ignores Ctrl+A: the path was typed before the offered name).
+    keys End shift+Home
     xdotool type --delay 40 "$target"
     keys Return
 }
