@@ -210,9 +210,8 @@ bool RenameOver(HANDLE file, const std::wstring& to)
 // last handle closes.
 bool DeleteThrough(HANDLE file)
 {
-    const DWORD flags = kDispositionDelete | kDispositionPosixSemantics;
-    if (::SetFileInformationByHandle(file, kFileDispositionInfoEx, const_cast<DWORD*>(&flags),
-                                     sizeof flags))
+    DWORD flags = kDispositionDelete | kDispositionPosixSemantics;
+    if (::SetFileInformationByHandle(file, kFileDispositionInfoEx, &flags, sizeof flags))
         return true;
     FILE_DISPOSITION_INFO classic{};
     classic.DeleteFile = TRUE;
