@@ -187,10 +187,9 @@ installer)
     setup=$(ls "$build"/velmora-*-setup.exe)
     drive_c=$WINEPREFIX/drive_c
     # The registry keys that are the program's or its dialogs' by name.
-    # Qt's file dialog keeps its state (the folders visited, the view) under
-    # QtProject\OrganizationDefaults, written when the dialog is destroyed
-    # with the main window: a key every Qt program's file dialog shares, so
-    # the uninstaller leaves it (README); it is listed, not counted as ours.
+    # Qt's file dialog, where a Qt dialog is shown, keeps its state under
+    # QtProject\OrganizationDefaults, a key every Qt program's file dialog
+    # shares: listed, not counted as ours. The save dialog is Windows' own.
     keys_named() {
         local hive
         for hive in system user; do
