@@ -112,16 +112,21 @@ std::optional<QString> SaveDialog::ask(const QString& path)
     // No SetFileTypes, no SetDefaultExtension: a name is taken as typed. No
     // SetTitle: the system's own.
 
+    // The last path: its folder and its name. A folder that has gone since
+    // cannot be opened; then the whole path stands in the name field, so
+    // that Save as the dialog opens asks for that path again and the save
+    // answers "Cannot create file", as elsewhere.
     const QFileInfo chosen(path);
+    QString name = chosen.fileName();
     if (chosen.isAbsolute()) {
-        // A folder that has gone since is left out: the dialog then opens
-        // where the system decides, with the name still filled in.
         ComPtr<IShellItem> folder;
         if (SUCCEEDED(::SHCreateItemFromParsingName(Native(chosen.absolutePath()).c_str(), nullptr,
                                                     IID_PPV_ARGS(folder.put()))))
             Check("SetFolder", dialog->SetFolder(folder.get()));
+        else
+            name = QDir::toNativeSeparators(chosen.absoluteFilePath());
     }
-    Check("SetFileName", dialog->SetFileName(chosen.fileName().toStdWString().c_str()));
+    Check("SetFileName", dialog->SetFileName(name.toStdWString().c_str()));
 
     // The owner is disabled while the dialog is open.
     HWND owner = d_->parent ? reinterpret_cast<HWND>(d_->parent->window()->winId()) : nullptr;
@@ -132,10 +137,10 @@ std::optional<QString> SaveDialog::ask(const QString& path)
 
     ComPtr<IShellItem> result;
     Check("GetResult", dialog->GetResult(result.put()));
-    wchar_t* name = nullptr;
-    Check("GetDisplayName", result->GetDisplayName(SIGDN_FILESYSPATH, &name));
-    const QString full = QDir::fromNativeSeparators(QString::fromWCharArray(name));
-    ::CoTaskMemFree(name);
+    wchar_t* chosenPath = nullptr;
+    Check("GetDisplayName", result->GetDisplayName(SIGDN_FILESYSPATH, &chosenPath));
+    const QString full = QDir::fromNativeSeparators(QString::fromWCharArray(chosenPath));
+    ::CoTaskMemFree(chosenPath);
     return full;
 }
 

@@ -215,8 +215,8 @@ TEST_F(SaveReport, ReadOnlyTargetFailsAndKeepsItsContent)
 }
 
 // The folder of the remembered path was removed since the last save; the
-// user confirms the dialog as it opens. (On Windows the dialog's watch on the
-// folder keeps it from going away while the program runs.)
+// user confirms the dialog as it opens. (Linux only; Windows' dialog then
+// holds the whole path in its name field, docs/windows.md.)
 #ifdef Q_OS_UNIX
 TEST_F(SaveReport, FolderThatDoesNotExist)
 {
