@@ -2,6 +2,10 @@
 # Both install missing Debian packages first (apt-get, through sudo when not root).
 
 PRESET ?= dev
+# Warnings are errors only where asked for: CI runs with VELMORA_WERROR=ON,
+# these targets build without it; every configure below takes the value
+# (CMakeLists.txt), so a build folder CI used builds for you without it again.
+export VELMORA_WERROR ?= OFF
 BUILD_DIR := build/$(PRESET)
 
 .PHONY: all deps build run test bench screenshots format clean package windows web web-serve
@@ -35,7 +39,8 @@ package: deps
 	@cpack --preset package
 
 # The Windows program, its portable zip and installer: build/windows/ (Qt for
-# Windows is built once per machine first, about 45 minutes).
+# Windows is built once per machine first: 45 minutes on two cores, niced
+# beside a whole CI run).
 windows:
 	@scripts/windows.sh
 

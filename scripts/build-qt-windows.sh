@@ -61,27 +61,13 @@ fi
 layout=2
 compiler=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix gcc-mingw-w64-base \
     mingw-w64-x86-64-dev 2>/dev/null || true)
-key=$(printf '%s\n' "$layout" "$debian_version" "${qt_options[@]}" "$compiler" | sha256sum | cut -c1-12)
-source scripts/lib/cache.sh
+source scripts/lib/cached-build.sh
+key=$(velmora_cache_key "$layout" "$debian_version" "${qt_options[@]}" "$compiler")
 cache=$(velmora_cache_dir)
 prefix=$cache/qt-$qt_version-mingw64-$key
-if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
-    echo "$prefix"
-    exit 0
-fi
-
-# One build at a time per key: a second caller (make windows beside CI, say)
-# waits and then finds it done.
-mkdir -p "$cache"
-exec 9>"$cache/qt-$qt_version-mingw64-$key.lock"
-if ! flock -n 9; then
-    echo "Waiting for another build of Qt for Windows to finish" >&2
-    flock 9
-fi
-if [[ -f $prefix/.complete ]]; then
-    echo "$prefix"
-    exit 0
-fi
+what="Qt $qt_version for Windows"
+# A second caller (make windows beside CI, say) waits and then finds it done.
+velmora_cached_build_begin "$prefix" "$cache/qt-$qt_version-mingw64-$key.lock" "$what" "${1:-}"
 
 # An interrupted build goes on where it stopped.
 work=$cache/work-$key
@@ -103,8 +89,7 @@ if [[ ! -f $work/build/build.ninja ]]; then
         -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
         "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 fi
-echo "Building Qt $qt_version for Windows: about 45 minutes on two cores (log: $work/build.log)" >&2
-start=$SECONDS
+echo "Building $what: 45 minutes on two cores niced beside a whole CI run (log: $work/build.log)" >&2
 cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" --strip >/dev/null
 # The licences that ship with the DLLs: Qt's own and the bundled third-party code.
@@ -118,7 +103,5 @@ cp "$work/src/LICENSES/"*.txt "$prefix/licenses/"
 cp "$work/src/debian/copyright" "$prefix/licenses/debian-copyright.txt"
 (cd "$work/src/src/3rdparty" && find . \( -iname 'LICENSE*' -o -iname 'COPYING*' -o -name qt_attribution.json \) \
     -type f -exec cp --parents {} "$prefix/licenses/3rdparty/" \;)
-echo "Built in $(( SECONDS - start )) s: $(du -sh "$prefix" | cut -f1)" >&2
-touch "$prefix/.complete"
+velmora_cached_build_done "$prefix" "$what"
 rm -rf "$work"
-echo "$prefix"

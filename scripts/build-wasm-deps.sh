@@ -31,25 +31,18 @@ compiler=$(
     dpkg-query -W -f='${Package} ${Version}\n' emscripten clang-14 lld-14 binaryen 2>/dev/null || true
     emcc --version 2>/dev/null | head -n 1 || true
 )
-key=$(printf '%s\n' "$layout" "gmp $gmp_version" "mpfr $mpfr_version" "${configure_options[@]}" "$compiler" |
-    sha256sum | cut -c1-12)
-source scripts/lib/cache.sh
+source scripts/lib/cached-build.sh
+key=$(velmora_cache_key "$layout" "gmp $gmp_version" "mpfr $mpfr_version" "${configure_options[@]}" "$compiler")
 cache=$(velmora_cache_dir)
 prefix=$cache/wasm-gmp-mpfr-$key
-if [[ ${1:-} == --prefix || -f $prefix/.complete ]]; then
-    echo "$prefix"
-    exit 0
+what="GMP and MPFR for wasm32"
+if [[ ${1:-} != --prefix && ( -z $gmp_version || -z $mpfr_version ) ]]; then
+    echo "build-wasm-deps.sh: libgmp-dev and libmpfr-dev must be installed" >&2
+    exit 1
 fi
-[[ -n $gmp_version && -n $mpfr_version ]] || { echo "build-wasm-deps.sh: libgmp-dev and libmpfr-dev must be installed" >&2; exit 1; }
-
-# One build at a time per key: a second caller waits and then finds it done.
-mkdir -p "$cache"
-exec 9>"$cache/wasm-gmp-mpfr-$key.lock"
-flock 9
-if [[ -f $prefix/.complete ]]; then
-    echo "$prefix"
-    exit 0
-fi
+# A second caller (make test beside CI's early build, say) waits and then
+# finds it done.
+velmora_cached_build_begin "$prefix" "$cache/wasm-gmp-mpfr-$key.lock" "$what" "${1:-}"
 
 work=$cache/work-wasm-$key
 cleanup() {
@@ -77,7 +70,7 @@ run_step() {
     fi
 }
 
-start=$SECONDS
+echo "Building $what: 11 minutes on two cores niced beside make test, 31 at a load of 8 to 14" >&2
 scripts/debian-source.sh "$work" "gmp=$gmp_version" "$work/gmp"
 scripts/debian-source.sh "$work" "mpfr4=$mpfr_version" "$work/mpfr"
 
@@ -105,7 +98,5 @@ cp "$work/gmp/COPYING" "$work/gmp/COPYING.LESSERv3" "$work/gmp/debian/copyright"
 cp "$work/mpfr/COPYING" "$work/mpfr/COPYING.LESSER" "$work/mpfr/debian/copyright" "$prefix/licenses/mpfr/"
 rm -rf "$prefix/share"
 printf '%s\n' "gmp $gmp_version" "mpfr $mpfr_version" "${configure_options[@]}" "$compiler" >"$prefix/versions.txt"
-echo "Built in $(( SECONDS - start )) s: $(du -sh "$prefix" | cut -f1)" >&2
-touch "$prefix/.complete"
+velmora_cached_build_done "$prefix" "$what"
 rm -rf "$work"
-echo "$prefix"

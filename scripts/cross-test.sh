@@ -3,10 +3,10 @@
 # so the number texts are checked where long double is not the x87 format
 # (mpfr backend). The Windows build runs the core tests itself
 # (scripts/windows-test.sh).
-#   scripts/cross-test.sh arm64 [--install-only]
+#   scripts/cross-test.sh arm64
 # Installs the Debian packages it needs first (idempotent).
 set -euo pipefail
-target=${1:?usage: cross-test.sh arm64 [--install-only]}
+target=${1:?usage: cross-test.sh arm64}
 cd "$(dirname "$0")/.."
 
 if [[ $target != arm64 ]]; then
@@ -22,7 +22,6 @@ if ! dpkg --print-foreign-architectures | grep -qx arm64; then
 fi
 scripts/ensure-packages.sh libmpfr-dev:arm64 libgmp-dev:arm64 libgtest-dev:arm64
 toolchain=cmake/toolchains/aarch64-linux-gnu.cmake
-[[ ${2:-} == --install-only ]] && exit 0
 
 build=build/cross-$target
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/$toolchain" \

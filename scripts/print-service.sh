@@ -28,6 +28,8 @@ set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 shift
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/lib/socket-dir.sh
+source "$source_dir/scripts/lib/socket-dir.sh"
 # lpadmin, cupsenable and cupsaccept live in /usr/sbin, which is not on a
 # normal user's PATH on Debian.
 PATH=$PATH:/usr/sbin
@@ -121,18 +123,13 @@ write_config() {
     # As root the filters run as lp and must reach the spool and the
     # programs; the socket's own folder stays private.
     chmod 755 "$work" "$work/bin" "$work/bin/backend"
-    socket_dir=$work/socket
-
-    # Socket addresses hold at most 107 bytes; a deep checkout gets a
-    # private folder in the temporary directory instead.
-    if (( ${#socket_dir} + 12 > 100 )); then
-        socket_dir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-cups.XXXXXX")
-        own_socket_dir=1
-    else
-        mkdir -p "$socket_dir"
-    fi
+    # A deep checkout's socket goes to a private folder under /tmp.
+    local socket_name=cupsd.sock
+    socket_dir=$(velmora_socket_dir "$work/socket" $(( ${#socket_name} + 1 )))
+    [[ $socket_dir == "$work/socket" ]] || own_socket_dir=1
+    mkdir -p "$socket_dir"
     chmod 700 "$socket_dir"
-    socket=$socket_dir/cupsd.sock
+    socket=$socket_dir/$socket_name
 
     # The system's AppArmor profile for /usr/sbin/cupsd (Debian, Ubuntu)
     # keeps it to /etc/cups and /var/spool/cups, so that binary could not

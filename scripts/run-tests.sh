@@ -3,8 +3,9 @@
 # run's own and the PDF queue that the report tests print on
 # (scripts/print-service.sh). Further arguments go to ctest:
 #
-#   run-tests.sh BUILD_DIR [CTEST ARG...]
+#   run-tests.sh [--no-print-service] BUILD_DIR [CTEST ARG...]
 #
+# --no-print-service: for a build whose tests print nothing (the web build's).
 # The tests get a home, configuration, cache and data folder of their own
 # inside the build folder (Qt's file dialogs keep a history in the
 # configuration folder, fontconfig and Mesa fill caches). Afterwards
@@ -12,6 +13,11 @@
 # still write outside the build folder; with VELMORA_STRICT_HOME_CHECK=1 (CI)
 # any change fails the run.
 set -euo pipefail
+print_service=1
+if [[ ${1:-} == --no-print-service ]]; then
+    print_service=0
+    shift
+fi
 build_dir=${1:?build directory}
 shift
 cd "$(dirname "$0")/.."
@@ -26,7 +32,9 @@ status=0
 (
     source scripts/lib/private-home.sh
     velmora_private_home "$test_home"
-    scripts/print-service.sh "$build_dir" ctest --test-dir "$build_dir" --output-on-failure -j2 "$@"
+    runner=()
+    [[ $print_service == 1 ]] && runner=(scripts/print-service.sh "$build_dir")
+    "${runner[@]}" ctest --test-dir "$build_dir" --output-on-failure -j2 "$@"
 ) || status=$?
 
 scripts/home-check.sh compare "$test_home/.before" || status=1

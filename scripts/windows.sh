@@ -7,9 +7,11 @@
 #   scripts/windows.sh [--with-tests | --deps]
 # --with-tests also builds the test programs (they run under wine:
 # scripts/windows-test.sh); --deps only installs the Debian packages.
-# Warnings are errors only with VELMORA_WERROR=ON (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Warnings are errors only with VELMORA_WERROR=ON (CI sets it), read by
+# CMakeLists.txt at every configure.
+export VELMORA_WERROR=${VELMORA_WERROR:-OFF}
 
 build=build/windows
 toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
@@ -29,7 +31,7 @@ qt=$(scripts/build-qt-windows.sh)
 gtest_dir=$(scripts/googletest-mingw.sh "$build/googletest")
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR="${VELMORA_WERROR:-OFF}" \
+    -DCMAKE_BUILD_TYPE=Release \
     -DVELMORA_QT_WINDOWS="$qt" -DCMAKE_PREFIX_PATH="$qt" \
     -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
     -DGTest_DIR="$gtest_dir" \

@@ -10,8 +10,13 @@
 # when the last client goes (-noreset): the check's own client is that
 # client, and a program connecting while the server regenerates can fail.
 set -euo pipefail
+# shellcheck source=scripts/lib/socket-dir.sh
+source "$(dirname "$0")/lib/socket-dir.sh"
 
 work=$(mktemp -d)
+# The command's runtime folder, where the AT-SPI bus puts its socket
+# (at-spi/bus_<display>): a private folder under /tmp when TMPDIR is deep.
+runtime=$(velmora_socket_dir "$work" 24)
 servers=()
 cleanup() {
     local pid
@@ -20,6 +25,7 @@ cleanup() {
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
+    [[ $runtime == "$work" ]] || rm -rf "$runtime"
 }
 trap cleanup EXIT
 
@@ -67,5 +73,5 @@ done
 servers=("${servers[-1]}")
 
 export DISPLAY=":$display"
-export XDG_RUNTIME_DIR="$work"
+export XDG_RUNTIME_DIR="$runtime"
 "$@"

@@ -11,7 +11,9 @@
 # desktop program's fields and report files for the cases, serves a copy of
 # the site on a free loopback port and runs the tests. Everything the run
 # writes stays under WEB_BUILD/browser-tests: the browser's profile, home,
-# configuration and temporary files included. The screenshots land in its
+# configuration and temporary files included (the temporary files in a
+# private folder under /tmp, removed at the end, when the build folder is too
+# deep for the browser's socket). The screenshots land in its
 # screenshots/ (VELMORA_WEB_SCREENSHOTS moves them, e.g. to docs/).
 set -eu
 

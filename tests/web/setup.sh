@@ -4,6 +4,7 @@
 #
 #     web_ensure_npm               # Debian's npm, unless node has one
 #     web_work_folder WORK         # sets HOME, TMPDIR, npm's cache ... to WORK
+#                                  # (TMPDIR under /tmp when WORK is deep)
 #     web_npm_packages WORK        # npm ci of tests/web/package-lock.json
 #     web_serve FOLDER WORK        # sets web_url; the server ends with the script
 
@@ -14,11 +15,28 @@ web_ensure_npm() {
     command -v npm >/dev/null || "$web_repo/scripts/ensure-packages.sh" npm
 }
 
+# What the script made outside WORK, and the server, go when it ends.
+web_tmp=
+web_server=
+web_cleanup() {
+    [ -z "$web_server" ] || kill "$web_server" 2>/dev/null || true
+    [ -z "$web_tmp" ] || [ "$web_tmp" = "$web_work/tmp" ] || rm -rf "$web_tmp"
+}
+
 web_work_folder() {
     . "$web_repo/scripts/lib/private-home.sh"
+    . "$web_repo/scripts/lib/socket-dir.sh"
     velmora_private_home "$1/home"
     mkdir -p "$1/tmp"
-    export TMPDIR="$1/tmp"
+    # Chromium keeps its singleton socket in TMPDIR
+    # (org.chromium.Chromium.XXXXXX/SingletonSocket): a deep build folder
+    # would make its address too long, and every browser fail to start.
+    web_work=$1
+    trap web_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    web_tmp=$(velmora_socket_dir "$1/tmp" 46)
+    export TMPDIR="$web_tmp"
     export npm_config_cache="$1/npm-cache" npm_config_update_notifier=false
     export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PLAYWRIGHT_BROWSERS_PATH="$1/playwright-browsers"
 }
@@ -34,7 +52,6 @@ web_serve() {
     rm -f "$2/port"
     /usr/bin/python3 "$web_repo/tests/web/serve.py" "$1" "$2/port" &
     web_server=$!
-    trap 'kill "$web_server" 2>/dev/null || true' EXIT INT TERM
     i=0
     while [ ! -s "$2/port" ]; do
         i=$((i + 1))

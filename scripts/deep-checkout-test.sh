@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# make test from a checkout whose path is too long for a socket address (107
+# bytes): clones this checkout's commit to a path of LENGTH characters under
+# /tmp and runs there, as make test does, the browser tests and one window
+# test (AT-SPI: a private X server, session bus and AT-SPI bus, beside the
+# run's print scheduler), then removes the clone. What this checkout's
+# make test built is reused: the web site (the same commit) and the browser
+# tests' npm packages are copied, the GMP/MPFR and Qt caches are shared; only
+# what the window test needs is built anew.
+#   scripts/deep-checkout-test.sh [LENGTH]     (default 120)
+set -euo pipefail
+length=${1:-120}
+cd "$(dirname "$0")/.."
+here=$PWD
+[[ -f build/web/site/index.html ]] || { echo "deep-checkout-test.sh: no web site in build/web: run make test first" >&2; exit 1; }
+
+root=$(mktemp -d /tmp/velmora-deep.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+deep=$root/
+while (( ${#deep} < length )); do deep+=d; done
+echo "deep-checkout-test.sh: a clone at $deep (${#deep} characters)" >&2
+git clone -q --no-checkout "$here" "$deep"
+git -C "$deep" checkout -q --detach "$(git rev-parse HEAD)"
+
+cd "$deep"
+mkdir -p build/web/browser-tests
+cp -R "$here/build/web/site" build/web/site
+if [[ -d $here/build/web/browser-tests/node_modules ]]; then
+    cp -R "$here/build/web/browser-tests/node_modules" build/web/browser-tests/
+fi
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target atspi_app velmora_reference_report
+status=0
+scripts/run-tests.sh build/dev -R '^atspi_results$' || status=1
+tests/web/run.sh "$deep/build/web" || status=1
+exit "$status"
