@@ -183,24 +183,24 @@ bool RenameThrough(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, DWORD flags
 // while other programs hold the old file open sharing its deletion; where
 // the file system has none (FAT, some network shares, Windows before 10
 // 1607, wine 8.0) the classic rename, which such a handle blocks, is tried
-// for a moment.
-bool RenameOver(HANDLE file, const std::wstring& to)
+// for a moment. Returns the system's error code, 0 when renamed.
+DWORD RenameOver(HANDLE file, const std::wstring& to)
 {
     if (RenameThrough(file, kFileRenameInfoEx, kRenameReplaceIfExists | kRenamePosixSemantics, to))
-        return true;
+        return 0;
     const auto posixError = static_cast<int>(::GetLastError());
     qWarning("Renaming the new report with POSIX semantics failed (%d: %s); renaming it the "
              "classic way",
              posixError, SystemErrorText(posixError).c_str());
     for (int attempt = 1;; ++attempt) {
         if (RenameThrough(file, FileRenameInfo, kRenameReplaceIfExists, to))
-            return true;
+            return 0;
         const DWORD error = ::GetLastError();
         const bool heldForAMoment = error == ERROR_ACCESS_DENIED ||
                                     error == ERROR_SHARING_VIOLATION ||
                                     error == ERROR_LOCK_VIOLATION;
         if (!heldForAMoment || attempt == kRenameAttempts)
-            return false;
+            return error;
         ::Sleep(kRenamePauseMs);
     }
 }
@@ -270,8 +270,17 @@ void ReplaceWithNewFile(const QString& fullPath, const QString& target, const st
         data += written;
         left -= written;
     }
-    if (!::FlushFileBuffers(file) || !RenameOver(file, to))
+    if (!::FlushFileBuffers(file))
         ThrowWriteError();
+    // A name the file system does not take (too long, say) shows only when
+    // the new file gets it: the file cannot be created under that name.
+    if (const DWORD error = RenameOver(file, to)) {
+        if (error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE ||
+            error == ERROR_BAD_PATHNAME || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_FILE_NOT_FOUND)
+            ThrowCreateError(fullPath, SystemErrorText(static_cast<int>(error)));
+        ThrowWriteError();
+    }
     removeNew.dismiss();
     ::CloseHandle(file);
 }
