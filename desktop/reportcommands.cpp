@@ -1,20 +1,20 @@
 #include "reportcommands.h"
 
-#include "reporterrors.h"
 #include "printservice.h"
+#include "reporterrors.h"
 #include "reportfile.h"
 #include "reportprint.h"
 #include "reporttext.h"
+#include "savedialog.h"
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace velmora
@@ -84,14 +84,8 @@ ReportCommands::ReportCommands(const ResultSheet& sheet, QWidget* parent)
 
 ReportCommands::~ReportCommands()
 {
-    // The parent may already have deleted them; QPointer knows.
-    delete SaveDialog1;
+    // The parent may already have deleted it; QPointer knows.
     delete PrintDialog1;
-}
-
-QFileDialog* ReportCommands::saveDialog() const
-{
-    return SaveDialog1;
 }
 
 QPrintDialog* ReportCommands::printDialog() const
@@ -110,32 +104,13 @@ void ReportCommands::ComposeAfresh()
 void ReportCommands::SaveReport()
 {
     ComposeAfresh();
-    // Made at the first save, not with the window: building a file dialog
-    // costs about a third of the program's start-up.
-    if (!SaveDialog1) {
-        SaveDialog1 = new QFileDialog(parent_);
-        // Qt's own dialog, not the desktop's: only it honours every setting
-        // below (no overwrite question, no suffix added) on every platform.
-        // Windows' own (IFileSaveDialog, as Qt 6.4 drives it) would take the
-        // overwrite, suffix and filter settings and the initial name, but Qt
-        // always gives it FOS_NOREADONLYRETURN and FOS_PATHMUSTEXIST: a
-        // read-only file or a name in a missing folder would be refused
-        // inside the dialog instead of failing with "Cannot create file".
-        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-        SaveDialog1->setFileMode(QFileDialog::AnyFile);
-        SaveDialog1->setSizeGripEnabled(true);
-        SaveDialog1->selectFile(QString::fromLatin1(kReportFileName));
-    }
-    if (!savePath_.isEmpty())
-        SaveDialog1->selectFile(savePath_);
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    if (!SaveDialog1)
+        SaveDialog1 = std::make_unique<SaveDialog>(parent_);
+    const std::optional<QString> chosen =
+        SaveDialog1->ask(savePath_.isEmpty() ? QString::fromLatin1(kReportFileName) : savePath_);
+    if (!chosen)
         return;
-    const QStringList chosen = SaveDialog1->selectedFiles();
-    if (chosen.isEmpty())
-        return;
-    savePath_ = QFileInfo(chosen.constFirst()).absoluteFilePath();
+    savePath_ = *chosen;
     WriteReportFile(savePath_, EncodeWindows1252Lines(Memo1));
 }
 

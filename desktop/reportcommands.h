@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-
-class QFileDialog;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
 
 namespace velmora
 {
+
+class SaveDialog;
 
 class ReportCommands
 {
@@ -48,8 +48,6 @@ public:
     bool reportPending() const { return ReportPending; }
     // The path SaveDialog1 last confirmed, empty before the first save.
     QString savePath() const { return savePath_; }
-    // Null until the first save.
-    QFileDialog* saveDialog() const;
     // Both null until the first print command found a default printer.
     QPrintDialog* printDialog() const;
     QPrinter* selectedPrinter() const { return printer_.get(); }
@@ -64,7 +62,7 @@ private:
     QWidget* parent_;
     std::vector<std::string> Memo1;
     bool ReportPending = true;
-    QPointer<QFileDialog> SaveDialog1;
+    std::unique_ptr<SaveDialog> SaveDialog1;
     QString savePath_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<QPrintDialog> PrintDialog1;

@@ -77,7 +77,7 @@ std::optional<int> CreateProblem(const QString& fullPath)
 
 void WriteReportFile(const QString& path, const std::string& bytes)
 {
-    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    const QString fullPath = FullPath(path);
     if (PathTooLong(fullPath))
         ThrowWriteError();
     const std::optional<QString> target = FollowLinks(fullPath);

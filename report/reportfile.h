@@ -23,15 +23,22 @@ namespace velmora
 // write error" when writing fails (a full device, the process's file size
 // limit); past the file size limit only in a program that called
 // IgnoreFileSizeSignal.
-// On Windows the rename takes the old file's name even while other programs
-// hold it open sharing its deletion (a rename with POSIX semantics, where
-// the file system has one); a program holding it without delete sharing
+// On Windows the name is first resolved as Win32 resolves it: trailing
+// blanks and dots of the last name go ("Bericht " is the file "Bericht"),
+// "." and ".." are resolved. The temporary file has a short name in the same
+// folder, so every name the folder takes can be saved; it is written,
+// renamed and, on failure, deleted through its one open handle. The rename
+// takes the old file's name even while other programs hold it open sharing
+// its deletion (a rename with POSIX semantics, where the file system has
+// one; elsewhere the classic rename, tried again for a moment, and the
+// failed POSIX rename logged); a program holding it without delete sharing
 // gives EFCreateError before anything is written.
 // Long paths: on Linux a full path of PATH_MAX bytes or more is refused with
 // EWriteError before anything is written. On Windows MAX_PATH does not
-// apply: Qt opens and renames through \\?\ names (up to 32,767 characters),
-// so a long path is saved; a single name longer than the file system takes
-// (255 characters on NTFS) fails as EFCreateError with Windows' description.
+// apply: files are opened and renamed through \\?\ names (up to 32,767
+// characters), so a long path is saved; a single name longer than the file
+// system takes (255 characters on NTFS) fails as EFCreateError with
+// Windows' description.
 void WriteReportFile(const QString& path, const std::string& bytes);
 
 // Past the process's file size limit the system sends SIGXFSZ, which ends a

@@ -23,6 +23,12 @@ struct CreateErrorCodes {
 };
 extern const CreateErrorCodes kCreateErrorCodes;
 
+// The chosen path made full as the system means it: on Windows as Win32
+// resolves a name (GetFullPathNameW: "." and ".." resolved, trailing blanks
+// and dots of the last name removed), so that the file written is the one
+// Explorer shows under that name; elsewhere the name exactly as typed.
+QString FullPath(const QString& path);
+
 // True when fullPath is longer than the system takes for a path as a whole.
 bool PathTooLong(const QString& fullPath);
 

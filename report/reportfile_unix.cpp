@@ -7,6 +7,7 @@
 #include "systemerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -34,6 +35,11 @@ const CreateErrorCodes kCreateErrorCodes = {
     .folderIsFile = ENOTDIR,
     .linkLoop = ELOOP,
 };
+
+QString FullPath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
 
 bool PathTooLong(const QString& fullPath)
 {

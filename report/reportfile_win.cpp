@@ -1,5 +1,6 @@
-// Windows: device names are written into; a file is blocked only by a
-// handle that refuses delete sharing; long paths go through Qt's \\?\ names.
+// Windows: names are resolved as Win32 resolves them, then written through
+// \\?\ names past MAX_PATH; device names are written into; a file is
+// blocked only by a handle that refuses delete sharing.
 
 #include "reportfile.h"
 #include "reportfile_platform.h"
@@ -7,12 +8,17 @@
 #include "systemerror.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,13 +42,6 @@ const CreateErrorCodes kCreateErrorCodes = {
     .linkLoop = ERROR_CANT_RESOLVE_FILENAME,
 };
 
-// Qt opens and renames absolute paths with the \\?\ prefix, which lifts
-// MAX_PATH; what is too long is a single name, and creating the file says so.
-bool PathTooLong(const QString&)
-{
-    return false;
-}
-
 namespace
 {
 
@@ -51,8 +50,8 @@ std::wstring NativePath(const QString& path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-// An absolute path with the \\?\ prefix Qt opens files with, so a path past
-// MAX_PATH is asked about as it will be written.
+// An absolute path with the \\?\ prefix: past MAX_PATH, and taken as it is,
+// without Win32's rewriting of the name (FullPath did that already).
 std::wstring LongPath(const QString& absolutePath)
 {
     const std::wstring native = NativePath(absolutePath);
@@ -61,13 +60,11 @@ std::wstring LongPath(const QString& absolutePath)
     return L"\\\\?\\" + native;
 }
 
-// Windows turns a device name in any folder (NUL, CON, COM1, LPT1, and with
-// an extension where the system still does) into the device's own path,
-// \\.\NAME; which names count differs between Windows versions, so the
-// system's answer decides.
-std::optional<std::wstring> DevicePath(const QString& target)
+// The path as Win32 resolves a name (GetFullPathNameW), or nothing when it
+// cannot.
+std::optional<std::wstring> Win32FullPath(const QString& path)
 {
-    const std::wstring native = NativePath(target);
+    const std::wstring native = NativePath(path);
     const DWORD length = ::GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
     if (length == 0)
         return std::nullopt;
@@ -76,12 +73,39 @@ std::optional<std::wstring> DevicePath(const QString& target)
     if (written == 0 || written >= length)
         return std::nullopt;
     full.resize(written);
-    if (full.rfind(L"\\\\.\\", 0) != 0)
+    return full;
+}
+
+// Windows turns a device name in any folder (NUL, CON, COM1, LPT1, and with
+// an extension where the system still does) into the device's own path,
+// \\.\NAME; which names count differs between Windows versions, so the
+// system's answer decides.
+std::optional<std::wstring> DevicePath(const QString& target)
+{
+    std::optional<std::wstring> full = Win32FullPath(target);
+    if (!full || !full->starts_with(L"\\\\.\\"))
         return std::nullopt;
     return full;
 }
 
 } // namespace
+
+// A device name is left as typed: which names are devices is the system's
+// answer, asked again when writing (DevicePath).
+QString FullPath(const QString& path)
+{
+    const std::optional<std::wstring> full = Win32FullPath(path);
+    if (!full || full->starts_with(L"\\\\.\\"))
+        return QFileInfo(path).absoluteFilePath();
+    return QDir::fromNativeSeparators(QString::fromStdWString(*full));
+}
+
+// Paths are opened and renamed with the \\?\ prefix, which lifts MAX_PATH;
+// what is too long is a single name, and creating the file says so.
+bool PathTooLong(const QString&)
+{
+    return false;
+}
 
 bool WriteIfDevice(const QString& fullPath, const QString& target, const std::string& bytes)
 {
@@ -123,42 +147,92 @@ std::optional<int> ReplaceBlocked(const QString& target)
 namespace
 {
 
-// SetFileInformationByHandle's rename with flags (Windows 10 1607 and later;
-// the SDK names need a newer _WIN32_WINNT than Qt's).
+// SetFileInformationByHandle's classes and flags of Windows 10 1607 and
+// later; the SDK names need a newer _WIN32_WINNT than Qt's.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kDispositionDelete = 0x1;
+constexpr DWORD kDispositionPosixSemantics = 0x2;
 constexpr DWORD kRenameReplaceIfExists = 0x1;
 constexpr DWORD kRenamePosixSemantics = 0x2;
 
-// The rename with POSIX semantics, of the open new file: the old file's name
-// is taken over at once, even while other programs hold the old file open
-// sharing its deletion. MoveFileEx refuses that (ERROR_ACCESS_DENIED).
-bool PosixRenameOver(HANDLE file, const std::wstring& to)
+// A scanner or indexer that opens the old file the moment it changes holds
+// it for milliseconds; the classic rename waits that long for it, at most
+// kRenameAttempts * kRenamePauseMs.
+constexpr int kRenameAttempts = 20;
+constexpr DWORD kRenamePauseMs = 25;
+
+// Renames the open file to `to`, replacing what is there. `flags` takes the
+// place of FILE_RENAME_INFO's ReplaceIfExists, so kRenameReplaceIfExists
+// alone is the classic rename of FileRenameInfo as well.
+bool RenameThrough(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, DWORD flags,
+                   const std::wstring& to)
 {
     const auto nameBytes = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
-    std::memcpy(buffer.data(), &flags, sizeof flags); // the flags share ReplaceIfExists' place
+    std::memcpy(buffer.data(), &flags, sizeof flags);
     info->RootDirectory = nullptr;
     info->FileNameLength = nameBytes;
     std::memcpy(info->FileName, to.data(), nameBytes);
-    return ::SetFileInformationByHandle(file, kFileRenameInfoEx, info,
-                                       static_cast<DWORD>(buffer.size())) != 0;
+    return ::SetFileInformationByHandle(file, infoClass, info, static_cast<DWORD>(buffer.size())) !=
+           0;
 }
 
-// A new file beside the target, under a name no other file has: its handle
-// and name.
-std::pair<HANDLE, std::wstring> CreateBeside(const std::wstring& target)
+// The rename with POSIX semantics takes the old file's name at once, even
+// while other programs hold the old file open sharing its deletion; where
+// the file system has none (FAT, some network shares, Windows before 10
+// 1607, wine 8.0) the classic rename, which such a handle blocks, is tried
+// for a moment. Returns the system's error code, 0 when renamed.
+DWORD RenameOver(HANDLE file, const std::wstring& to)
+{
+    if (RenameThrough(file, kFileRenameInfoEx, kRenameReplaceIfExists | kRenamePosixSemantics, to))
+        return 0;
+    const auto posixError = static_cast<int>(::GetLastError());
+    qWarning("Renaming the new report with POSIX semantics failed (%d: %s); renaming it the "
+             "classic way",
+             posixError, SystemErrorText(posixError).c_str());
+    for (int attempt = 1;; ++attempt) {
+        if (RenameThrough(file, FileRenameInfo, kRenameReplaceIfExists, to))
+            return 0;
+        const DWORD error = ::GetLastError();
+        const bool heldForAMoment = error == ERROR_ACCESS_DENIED ||
+                                    error == ERROR_SHARING_VIOLATION ||
+                                    error == ERROR_LOCK_VIOLATION;
+        if (!heldForAMoment || attempt == kRenameAttempts)
+            return error;
+        ::Sleep(kRenamePauseMs);
+    }
+}
+
+// Marks the open file for deletion. With POSIX semantics its name goes at
+// once, even while a scanner holds it; the classic way it goes when the
+// last handle closes.
+bool DeleteThrough(HANDLE file)
+{
+    DWORD flags = kDispositionDelete | kDispositionPosixSemantics;
+    if (::SetFileInformationByHandle(file, kFileDispositionInfoEx, &flags, sizeof flags))
+        return true;
+    FILE_DISPOSITION_INFO classic{};
+    classic.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &classic, sizeof classic) != 0;
+}
+
+// A new file in folder (a \\?\ path ending in a separator) under a short
+// name no other file has, so that it fits wherever the report's own name
+// fits: its handle and name.
+std::pair<HANDLE, std::wstring> CreateBeside(const std::wstring& folder)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring name =
-            target + L"." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-            std::to_wstring(QRandomGenerator::global()->generate());
+        wchar_t name[16];
+        std::swprintf(name, std::size(name), L"~vr%08x.tmp",
+                      static_cast<unsigned>(QRandomGenerator::global()->generate()));
+        std::wstring path = folder + name;
         const HANDLE file =
-            ::CreateFileW(name.c_str(), GENERIC_WRITE | DELETE | SYNCHRONIZE, FILE_SHARE_READ,
+            ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | SYNCHRONIZE, FILE_SHARE_READ,
                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
-            return {file, std::move(name)};
+            return {file, std::move(path)};
     }
     return {INVALID_HANDLE_VALUE, {}};
 }
@@ -168,20 +242,22 @@ std::pair<HANDLE, std::wstring> CreateBeside(const std::wstring& target)
 // By hand, not through QSaveFile: its rename is MoveFileEx, which a scanner
 // or indexer holding the old file would block, and it follows shortcuts
 // (.lnk) as if they were links, writing the file a shortcut points to.
-// The new file is written, flushed to the disk and renamed through one
-// handle, so a crash leaves the old report or the whole new one. Where the
-// file system has no POSIX rename (FAT, some network shares, Windows before
-// 10 1607, wine 8.0) MoveFileEx does it.
+// The new file is written, flushed to the disk and renamed, or deleted,
+// through its one handle: nothing happens by name once it is made, so a
+// program opening it in between changes nothing, and a crash leaves the old
+// report or the whole new one.
 void ReplaceWithNewFile(const QString& fullPath, const QString& target, const std::string& bytes)
 {
     const std::wstring to = LongPath(target);
-    auto [file, from] = CreateBeside(to);
+    auto [file, from] = CreateBeside(to.substr(0, to.find_last_of(L'\\') + 1));
     if (file == INVALID_HANDLE_VALUE)
         ThrowCreateError(fullPath, SystemErrorText(static_cast<int>(::GetLastError())));
-    auto removeNew = qScopeGuard([&] {
-        if (file != INVALID_HANDLE_VALUE)
-            ::CloseHandle(file);
-        ::DeleteFileW(from.c_str());
+    auto removeNew = qScopeGuard([file, &from] {
+        const bool marked = DeleteThrough(file);
+        ::CloseHandle(file);
+        // Only when the file system refused both ways of marking it.
+        if (!marked)
+            ::DeleteFileW(from.c_str());
     });
 
     const char* data = bytes.data();
@@ -196,16 +272,17 @@ void ReplaceWithNewFile(const QString& fullPath, const QString& target, const st
     }
     if (!::FlushFileBuffers(file))
         ThrowWriteError();
-    if (!PosixRenameOver(file, to)) {
-        ::CloseHandle(file);
-        file = INVALID_HANDLE_VALUE;
-        if (!::MoveFileExW(from.c_str(), to.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            ThrowWriteError();
+    // A name the file system does not take (too long, say) shows only when
+    // the new file gets it: the file cannot be created under that name.
+    if (const DWORD error = RenameOver(file, to)) {
+        if (error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE ||
+            error == ERROR_BAD_PATHNAME || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_FILE_NOT_FOUND)
+            ThrowCreateError(fullPath, SystemErrorText(static_cast<int>(error)));
+        ThrowWriteError();
     }
     removeNew.dismiss();
-    if (file != INVALID_HANDLE_VALUE)
-        ::CloseHandle(file);
+    ::CloseHandle(file);
 }
 
 } // namespace reportfile

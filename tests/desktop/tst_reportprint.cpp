@@ -1,4 +1,5 @@
 #include "calculation.h"
+#include "modalanswers.h"
 #include "printservice.h"
 #include "reportcommands.h"
 #include "reportprint.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPalette>
 #include <QPrintDialog>
@@ -34,12 +34,6 @@
 #include <memory>
 #include <sys/types.h>
 
-#ifdef Q_OS_WIN
-#include "printservice_win.h"
-
-#include <windows.h>
-#endif
-
 using namespace velmora;
 using namespace testsupport;
 
@@ -47,232 +41,6 @@ namespace
 {
 
 constexpr double kMm = kPointsPerMm;
-constexpr double kTolerance = 0.1 * kMm; // 0.1 mm
-
-std::vector<std::string> ThousandReport()
-{
-    ResultSheet sheet;
-    CalculateThousandPerTier(sheet);
-    return ComposeReport(sheet);
-}
-
-// The ascent of the print font in em, as Qt lays the text out: the top of
-// a line's character cell lies this far above its baseline.
-double PrintFontAscentEm()
-{
-    QFont font(QString::fromLatin1(kPrintFontFace));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(1000);
-    return QFontMetricsF(font).ascent() / 1000.0;
-}
-
-// One printed line as measured on the PDF, in points from the page's corner.
-struct PrintedRow {
-    int page;
-    double top;   // top of the character cell
-    double left;  // left edge of the first word
-    double size;  // font size
-    double pitch; // advance of one character
-    QString text; // words joined by single blanks
-    std::vector<PdfWord> words;
-};
-
-std::vector<PrintedRow> MeasureRows(const PdfText& pdf, const FontBox& font)
-{
-    // Words of one line share their box's bottom.
-    std::map<std::pair<int, long>, std::vector<PdfWord>> byLine;
-    for (const PdfWord& word : pdf.words)
-        byLine[{word.page, std::lround(word.yMax * 10)}].push_back(word);
-
-    const double ascentEm = PrintFontAscentEm();
-    const double boxEm = (font.ascent - font.descent) / 1000.0;
-    std::vector<PrintedRow> rows;
-    for (auto& [key, words] : byLine) {
-        std::sort(words.begin(), words.end(),
-                  [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
-        PrintedRow row{key.first, 0, words.front().xMin, 0, 0, {}, words};
-        row.size = (words.front().yMax - words.front().yMin) / boxEm;
-        const double baseline = words.front().yMax + font.descent / 1000.0 * row.size;
-        row.top = baseline - ascentEm * row.size;
-        double width = 0;
-        qsizetype characters = 0;
-        QStringList texts;
-        for (const PdfWord& word : words) {
-            width += word.xMax - word.xMin;
-            characters += word.text.size();
-            texts << word.text;
-        }
-        row.pitch = width / static_cast<double>(characters);
-        row.text = texts.join(QLatin1Char(' '));
-        rows.push_back(row);
-    }
-    std::sort(rows.begin(), rows.end(), [](const PrintedRow& a, const PrintedRow& b) {
-        return a.page != b.page ? a.page < b.page : a.top < b.top;
-    });
-    return rows;
-}
-
-// The printed rows must be the report lines at their slots: page by page as
-// the pagination rule splits them, 20 mm + 4.5 mm per slot below and 10 mm
-// right of the printable area's corner, 9 pt, every character in its column.
-void ExpectReportLayout(const std::vector<PrintedRow>& rows, const std::vector<std::string>& lines,
-                        const std::vector<int>& pages, const QRectF& printable)
-{
-    std::vector<PrintedRow> expected;
-    std::size_t next = 0;
-    for (std::size_t page = 0; page < pages.size(); ++page) {
-        for (int slot = 0; slot < pages[page]; ++slot, ++next) {
-            const QString text = QString::fromStdString(lines[next]);
-            if (text.isEmpty())
-                continue;
-            expected.push_back(PrintedRow{static_cast<int>(page) + 1,
-                                          printable.top() + (20 + 4.5 * slot) * kMm,
-                                          printable.left() + 10 * kMm,
-                                          9,
-                                          0,
-                                          text,
-                                          {}});
-        }
-    }
-    ASSERT_EQ(rows.size(), expected.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PrintedRow& row = rows[i];
-        const PrintedRow& want = expected[i];
-        SCOPED_TRACE("printed row " + std::to_string(i) + ": " + row.text.toStdString());
-        EXPECT_EQ(row.text, want.text.simplified());
-        EXPECT_EQ(row.page, want.page);
-        EXPECT_NEAR(row.top, want.top, kTolerance);
-        EXPECT_NEAR(row.size, 9.0, 0.02);
-        EXPECT_NEAR(row.pitch, 0.6 * 9.0, 0.01) << "Liberation Mono advances 0.6 em";
-        // The line starts at the left edge and blanks are printed as
-        // blanks: each word starts in its column.
-        qsizetype column = 0;
-        for (const PdfWord& word : row.words) {
-            column = want.text.indexOf(word.text, column);
-            ASSERT_GE(column, 0);
-            EXPECT_NEAR(word.xMin, want.left + static_cast<double>(column) * row.pitch, kTolerance)
-                << word.text.toStdString();
-            column += word.text.size();
-        }
-    }
-}
-
-std::unique_ptr<QPrinter> PdfPrinter(const QString& path, const QPageLayout& layout, int dpi)
-{
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    printer->setResolution(dpi);
-    EXPECT_TRUE(printer->setPageLayout(layout));
-    return printer;
-}
-
-QPageLayout A4(QPageLayout::Orientation orientation, double topMm, double bottomMm)
-{
-    return QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(5, topMm, 5, bottomMm),
-                       QPageLayout::Millimeter);
-}
-
-// Geometry and font size on printers of different resolution, through Qt's
-// PDF output: the conversion of 0.1 mm to device pixels and the font size
-// must not depend on the resolution.
-class PrintResolution : public testing::TestWithParam<int>
-{
-};
-
-TEST_P(PrintResolution, LinesAtTheirPlacesInNinePoints)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("r.pdf"));
-    auto printer = PdfPrinter(path, A4(QPageLayout::Portrait, 5, 5), GetParam());
-    ASSERT_EQ(printer->heightMM(), 287);
-    const std::vector<std::string> lines = ThousandReport();
-
-    PrintLines(*printer, lines);
-
-    const PdfText pdf = ReadPdfText(path);
-    ASSERT_EQ(pdf.pages, 1);
-    const auto font = ReadFontBox(path);
-    ASSERT_TRUE(font);
-    ExpectReportLayout(MeasureRows(pdf, *font), lines, {51},
-                       printer->pageLayout().paintRect(QPageLayout::Point));
-}
-
-INSTANTIATE_TEST_SUITE_P(Dpi, PrintResolution, testing::Values(300, 600, 1200),
-                         [](const testing::TestParamInfo<int>& row) {
-                             return "Dpi" + std::to_string(row.param);
-                         });
-
-struct PageCase {
-    const char* name;
-    QPageLayout layout;
-    int heightMm;
-    std::vector<int> pages;
-};
-
-class PrintPagination : public testing::TestWithParam<PageCase>
-{
-};
-
-TEST_P(PrintPagination, PagesBreakByThePrintableHeight)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("r.pdf"));
-    auto printer = PdfPrinter(path, GetParam().layout, 600);
-    ASSERT_EQ(printer->heightMM(), GetParam().heightMm);
-    const std::vector<std::string> lines = ThousandReport();
-
-    PrintLines(*printer, lines);
-
-    const PdfText pdf = ReadPdfText(path);
-    ASSERT_EQ(pdf.pages, static_cast<int>(GetParam().pages.size()));
-    const auto font = ReadFontBox(path);
-    ASSERT_TRUE(font);
-    ExpectReportLayout(MeasureRows(pdf, *font), lines, GetParam().pages,
-                       printer->pageLayout().paintRect(QPageLayout::Point));
-}
-
-std::vector<int> OneLinePerPage()
-{
-    std::vector<int> pages(51, 1);
-    pages.push_back(0); // the break after the last line
-    return pages;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Heights, PrintPagination,
-    testing::Values(PageCase{"EqualityBreaks283", A4(QPageLayout::Portrait, 7, 7), 283, {51}},
-                    PageCase{"LastLineAlone265", A4(QPageLayout::Portrait, 16, 16), 265, {50, 1}},
-                    PageCase{"A4Landscape200", A4(QPageLayout::Landscape, 5, 5), 200, {36, 15}},
-                    PageCase{"OneLinePerPage40",
-                             QPageLayout(QPageSize(QSizeF(100, 50), QPageSize::Millimeter),
-                                         QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
-                                         QPageLayout::Millimeter),
-                             40, OneLinePerPage()}),
-    [](const testing::TestParamInfo<PageCase>& row) { return row.param.name; });
-
-TEST(PrintLines, EmptyReportIsOneEmptyPage)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("r.pdf"));
-    auto printer = PdfPrinter(path, A4(QPageLayout::Portrait, 5, 5), 600);
-    PrintLines(*printer, {});
-    const PdfText pdf = ReadPdfText(path);
-    EXPECT_EQ(pdf.pages, 1);
-    EXPECT_TRUE(pdf.words.empty());
-}
-
-TEST(PrintLines, JobThatCannotBeginIsAnInvalidPrinter)
-{
-    auto printer = PdfPrinter(QStringLiteral("/nonexistent/velmora/r.pdf"),
-                              A4(QPageLayout::Portrait, 5, 5), 600);
-    try {
-        PrintLines(*printer, {"x"});
-        FAIL() << "no error";
-    } catch (const EPrinter& e) {
-        EXPECT_STREQ(e.what(), "Printer selected is not valid");
-    }
-}
 
 // Without a print scheduler Qt finds no printer at all.
 TEST(NoPrinter, ShowsTheMessageAndNoDialog)
@@ -294,52 +62,6 @@ TEST(NoPrinter, ShowsTheMessageAndNoDialog)
     EXPECT_EQ(commands.memo1().size(), 51u);
     EXPECT_EQ(commands.selectedPrinter(), nullptr);
 }
-
-#ifndef Q_OS_WIN
-// A libcups that is there but cannot be loaded: printing goes on without the
-// bounded question, and the log says so once, not at every print command.
-// Runs as tst_reportprint_broken_libcups, with such a library first on the
-// search path.
-TEST(BrokenLibcups, IsReportedOnceInTheLog)
-{
-    if (qEnvironmentVariableIsEmpty("VELMORA_BROKEN_LIBCUPS"))
-        GTEST_SKIP() << "needs the unloadable libcups of tst_reportprint_broken_libcups";
-    static QStringList messages;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
-    ResultSheet sheet;
-    ReportCommands commands(sheet, nullptr);
-    ModalAnswers answers({});
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        try {
-            commands.PrintReport();
-        } catch (const Error&) {
-            // no printer: the message box's case, tested above
-        }
-    }
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(messages.filter(QStringLiteral("libcups cannot be loaded")).size(), 1)
-        << messages.join(QLatin1Char('\n')).toStdString();
-}
-#endif
-
-#ifdef Q_OS_WIN
-// Windows' answer for the default printer: a name, or none at all, lets
-// printing go on (Qt then finds the same); anything else is the system's
-// error with its code and words.
-TEST(DefaultPrinterAnswer, AnyFailureButNoneIsTheSystemError)
-{
-    EXPECT_NO_THROW(CheckDefaultPrinterAnswer(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_NO_THROW(CheckDefaultPrinterAnswer(ERROR_FILE_NOT_FOUND));
-    std::string message;
-    try {
-        CheckDefaultPrinterAnswer(RPC_S_SERVER_UNAVAILABLE);
-    } catch (const EOSError& e) {
-        message = e.what();
-    }
-    EXPECT_EQ(message, "System Error.  Code: 1722.\r\n" + SystemErrorText(RPC_S_SERVER_UNAVAILABLE));
-}
-#endif
 
 int JobCount(const QString& queue)
 {

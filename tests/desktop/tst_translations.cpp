@@ -63,6 +63,9 @@ void TestTranslations::saveDialog_data()
 
 void TestTranslations::saveDialog()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows' own save dialog, in Windows' language");
+#endif
     QFETCH(int, button);
     QFETCH(QString, germanText);
     QFETCH(QString, englishText);

@@ -10,9 +10,9 @@
 #include "calculation.h"
 #include "reportcommands.h"
 #include "reporttext.h"
+#include "savedialoganswers.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -81,20 +81,12 @@ private slots:
         }
         form->Button1->click();
 
-        QString dialogClass;
-        AnswerNextModal([&](QWidget* modal) {
-            dialogClass = QString::fromLatin1(modal->metaObject()->className());
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (!dialog) {
-                modal->close();
-                return;
-            }
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-        });
+        testsupport::SaveDialogAnswers answers(
+            {[&](testsupport::SaveDialogControl& dialog) { dialog.saveAs(path); }});
         form->Button2->click();
 
-        QCOMPARE(dialogClass, QStringLiteral("QFileDialog"));
+        QCOMPARE(answers.seen(), QStringList{testsupport::kSaveDialogSeen});
+        QCOMPARE(answers.problems(), QStringList());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

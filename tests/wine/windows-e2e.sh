@@ -69,9 +69,10 @@ focus() {
     fail "window $window did not take the keyboard focus within 10 s"
 }
 
-# Qt's save dialog in German or English (the locale decides); Windows' or
-# Qt's print dialog likewise.
-save_dialog='^(Speichern unter|Save As)$'
+# The save dialog in German or English: Windows' own under wine, titled
+# "Save" or "Speichern" there, Qt's on Linux, "Save As" or "Speichern
+# unter"; the print dialogs likewise.
+save_dialog='^(Speichern unter|Save As|Speichern|Save)$'
 print_dialog='^(Drucken|Print)$'
 
 # Through the keyboard, as a user without a mouse: the houses of the worked
@@ -89,7 +90,10 @@ calculate_and_save() {
     keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space # "Berechnen"
     keys Tab Tab Tab Tab Tab Tab Tab Tab space # "Datei speichern"
     focus "$(window_titled "$save_dialog")"
-    keys ctrl+a
+    # The name field has the focus with the offered name in it; End and
+    # Shift+Home select it in Qt's field and in wine's alike (wine's edit
+    # field ignores Ctrl+A: the path was typed before the offered name).
+    keys End shift+Home
     xdotool type --delay 40 "$target"
     keys Return
 }
@@ -183,10 +187,9 @@ installer)
     setup=$(ls "$build"/velmora-*-setup.exe)
     drive_c=$WINEPREFIX/drive_c
     # The registry keys that are the program's or its dialogs' by name.
-    # Qt's file dialog keeps its state (the folders visited, the view) under
-    # QtProject\OrganizationDefaults, written when the dialog is destroyed
-    # with the main window: a key every Qt program's file dialog shares, so
-    # the uninstaller leaves it (README); it is listed, not counted as ours.
+    # Qt's file dialog, where a Qt dialog is shown, keeps its state under
+    # QtProject\OrganizationDefaults, a key every Qt program's file dialog
+    # shares: listed, not counted as ours. The save dialog is Windows' own.
     keys_named() {
         local hive
         for hive in system user; do

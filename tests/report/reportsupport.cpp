@@ -1,29 +1,33 @@
 #include "reportsupport.h"
 
+#include "reportprint.h" // kPrintFontFace
+
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
+#include <QFontMetricsF>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
 
 namespace testsupport
 {
 
 namespace
 {
+
+constexpr double kMm = kPointsPerMm;
+constexpr double kTolerance = 0.1 * kMm; // 0.1 mm
 
 // The one QApplication of a test program, made before the first test runs.
 class QtApplication : public testing::Environment
@@ -58,88 +62,17 @@ QString Run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The ascent of the print font in em, as Qt lays the text out: the top of
+// a line's character cell lies this far above its baseline.
+double PrintFontAscentEm()
+{
+    QFont font(QString::fromLatin1(velmora::kPrintFontFace));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(1000);
+    return QFontMetricsF(font).ascent() / 1000.0;
+}
+
 } // namespace
-
-ModalAnswers::ModalAnswers(std::vector<Step> steps) : steps_(std::move(steps)), timer_(new QTimer)
-{
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] { poll(); });
-    timer_->start(20);
-}
-
-ModalAnswers::~ModalAnswers()
-{
-    delete timer_;
-}
-
-void ModalAnswers::poll()
-{
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog || !dialog->isVisible()) {
-        current_ = nullptr;
-        return;
-    }
-    if (dialog == current_)
-        return;
-    current_ = dialog;
-    seen_ << QString::fromLatin1(dialog->metaObject()->className());
-    if (next_ < steps_.size()) {
-        steps_[next_++](dialog);
-        // A step that failed half way must not leave the test waiting.
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "a dialog step left " << dialog->metaObject()->className() << " open";
-            Reject(dialog);
-        }
-    } else {
-        Reject(dialog);
-    }
-    // A dialog that is shown again later is a new showing.
-    current_ = nullptr;
-}
-
-void TypeNameAndSave(QWidget* dialog, const QString& folder, const QString& name)
-{
-    auto* files = qobject_cast<QFileDialog*>(dialog);
-    auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    ASSERT_TRUE(files && nameEdit && buttons) << "not Qt's save dialog";
-    QAbstractButton* save = buttons->button(QDialogButtonBox::Save);
-    ASSERT_TRUE(save);
-    // As a user does: go to the folder, type the name, wait for the dialog
-    // to have looked at it (it checks names against the folder's listing,
-    // which Qt reads in the background), press Save.
-    files->setDirectory(folder);
-    // Typing matches the name against the folder's files; without the focus
-    // in the name field the dialog keeps the matches of earlier keystrokes
-    // (the folder itself) and disables Save.
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-    nameEdit->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nameEdit->hasFocus(); }, 30000));
-    nameEdit->clear();
-    QTest::keyClicks(nameEdit, name);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return save->isEnabled(); }, 30000))
-        << "Save stays disabled for " << name.toStdString() << ", dialog picks "
-        << files->selectedFiles().join(QLatin1Char(' ')).toStdString();
-    ASSERT_EQ(nameEdit->text(), name);
-    save->click();
-}
-
-void PressSave(QWidget* dialog)
-{
-    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    ASSERT_TRUE(buttons) << "not Qt's save dialog";
-    QAbstractButton* save = buttons->button(QDialogButtonBox::Save);
-    ASSERT_TRUE(save && QTest::qWaitFor([&] { return save->isEnabled(); }, 30000));
-    save->click();
-}
-
-void Reject(QWidget* dialog)
-{
-    if (auto* d = qobject_cast<QDialog*>(dialog))
-        d->reject();
-    else
-        dialog->close();
-}
 
 std::optional<PrintQueue> TestPrintQueue()
 {
@@ -253,6 +186,83 @@ QImage RenderPdfPage(const QString& pdfPath, int page, int dpi)
          QString::number(dpi), QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdfPath,
          prefix});
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<PrintedRow> MeasureRows(const PdfText& pdf, const FontBox& font)
+{
+    // Words of one line share their box's bottom.
+    std::map<std::pair<int, long>, std::vector<PdfWord>> byLine;
+    for (const PdfWord& word : pdf.words)
+        byLine[{word.page, std::lround(word.yMax * 10)}].push_back(word);
+
+    const double ascentEm = PrintFontAscentEm();
+    const double boxEm = (font.ascent - font.descent) / 1000.0;
+    std::vector<PrintedRow> rows;
+    for (auto& [key, words] : byLine) {
+        std::sort(words.begin(), words.end(),
+                  [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+        PrintedRow row{key.first, 0, words.front().xMin, 0, 0, {}, words};
+        row.size = (words.front().yMax - words.front().yMin) / boxEm;
+        const double baseline = words.front().yMax + font.descent / 1000.0 * row.size;
+        row.top = baseline - ascentEm * row.size;
+        double width = 0;
+        qsizetype characters = 0;
+        QStringList texts;
+        for (const PdfWord& word : words) {
+            width += word.xMax - word.xMin;
+            characters += word.text.size();
+            texts << word.text;
+        }
+        row.pitch = width / static_cast<double>(characters);
+        row.text = texts.join(QLatin1Char(' '));
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const PrintedRow& a, const PrintedRow& b) {
+        return a.page != b.page ? a.page < b.page : a.top < b.top;
+    });
+    return rows;
+}
+
+void ExpectReportLayout(const std::vector<PrintedRow>& rows, const std::vector<std::string>& lines,
+                        const std::vector<int>& pages, const QRectF& printable)
+{
+    std::vector<PrintedRow> expected;
+    std::size_t next = 0;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (int slot = 0; slot < pages[page]; ++slot, ++next) {
+            const QString text = QString::fromStdString(lines[next]);
+            if (text.isEmpty())
+                continue;
+            expected.push_back(PrintedRow{static_cast<int>(page) + 1,
+                                          printable.top() + (20 + 4.5 * slot) * kMm,
+                                          printable.left() + 10 * kMm,
+                                          9,
+                                          0,
+                                          text,
+                                          {}});
+        }
+    }
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PrintedRow& row = rows[i];
+        const PrintedRow& want = expected[i];
+        SCOPED_TRACE("printed row " + std::to_string(i) + ": " + row.text.toStdString());
+        EXPECT_EQ(row.text, want.text.simplified());
+        EXPECT_EQ(row.page, want.page);
+        EXPECT_NEAR(row.top, want.top, kTolerance);
+        EXPECT_NEAR(row.size, 9.0, 0.02);
+        EXPECT_NEAR(row.pitch, 0.6 * 9.0, 0.01) << "Liberation Mono advances 0.6 em";
+        // The line starts at the left edge and blanks are printed as
+        // blanks: each word starts in its column.
+        qsizetype column = 0;
+        for (const PdfWord& word : row.words) {
+            column = want.text.indexOf(word.text, column);
+            ASSERT_GE(column, 0);
+            EXPECT_NEAR(word.xMin, want.left + static_cast<double>(column) * row.pitch, kTolerance)
+                << word.text.toStdString();
+            column += word.text.size();
+        }
+    }
 }
 
 } // namespace testsupport

@@ -1,53 +1,21 @@
 #pragma once
 
-// Helpers of the report tests that need Qt: the application object, answers
-// to modal dialogs, the print queue the tests print on and the text of a
-// printed PDF as poppler reads it.
+// Helpers of the report tests that need Qt: the application object, the
+// print queue the tests print on, the text of a printed PDF as poppler reads
+// it and the report's lines measured on it.
 
 #include <QImage>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
-#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace testsupport
 {
-
-// Answers the modal dialogs that open from now on, one step each, in order:
-// a step fills and accepts or rejects the dialog it gets. A dialog without a
-// step left is rejected, so a test never hangs on an unexpected window.
-class ModalAnswers
-{
-public:
-    using Step = std::function<void(QWidget* dialog)>;
-    explicit ModalAnswers(std::vector<Step> steps);
-    ~ModalAnswers();
-    ModalAnswers(const ModalAnswers&) = delete;
-    ModalAnswers& operator=(const ModalAnswers&) = delete;
-
-    // Class names of the dialogs seen, in order.
-    const QStringList& seen() const { return seen_; }
-    int stepsLeft() const { return static_cast<int>(steps_.size() - next_); }
-
-private:
-    void poll();
-
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    QStringList seen_;
-    QWidget* current_ = nullptr;
-    class QTimer* timer_;
-};
-
-// Opens folder in a save dialog, types name and presses Save.
-void TypeNameAndSave(QWidget* dialog, const QString& folder, const QString& name);
-// Presses Save in a save dialog as it is.
-void PressSave(QWidget* dialog);
-void Reject(QWidget* dialog);
 
 // The queue of the run's own scheduler (scripts/print-service.sh), or
 // nothing when the tests run without it.
@@ -90,5 +58,26 @@ QStringList PdfFontNames(const QString& pdfPath);
 QImage RenderPdfPage(const QString& pdfPath, int page, int dpi);
 
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
+
+// One printed line as measured on the PDF, in points from the page's corner.
+struct PrintedRow {
+    int page;
+    double top;   // top of the character cell
+    double left;  // left edge of the first word
+    double size;  // font size
+    double pitch; // advance of one character
+    QString text; // words joined by single blanks
+    std::vector<PdfWord> words;
+};
+
+// The PDF's words grouped into lines, in page and reading order.
+std::vector<PrintedRow> MeasureRows(const PdfText& pdf, const FontBox& font);
+
+// The printed rows must be the report lines at their slots: page by page as
+// the pagination rule splits them (pages: lines on each page), 20 mm +
+// 4.5 mm per slot below and 10 mm right of the printable area's corner,
+// 9 pt, every character in its column.
+void ExpectReportLayout(const std::vector<PrintedRow>& rows, const std::vector<std::string>& lines,
+                        const std::vector<int>& pages, const QRectF& printable);
 
 } // namespace testsupport
