@@ -1,6 +1,7 @@
 #include "calculation.h"
 #include "reportcommands.h"
 #include "reportfixtures.h"
+#include "reportsupport.h"
 #include "reporttext.h"
 #include "savedialoganswers.h"
 #include "sheetfixtures.h"
@@ -24,6 +25,8 @@ using namespace velmora;
 using testsupport::kSaveDialogSeen;
 using testsupport::kThousandReport;
 using testsupport::kZeroReport;
+using testsupport::Native;
+using testsupport::ReadAll;
 using testsupport::SaveDialogAnswers;
 using testsupport::SaveDialogControl;
 using testsupport::SaveStep;
@@ -41,18 +44,6 @@ const std::string kNoSuchFolder = SystemErrorText(ERROR_PATH_NOT_FOUND);
 const std::string kPermissionDenied = "Permission denied";
 const std::string kNoSuchFolder = "No such file or directory";
 #endif
-
-// A path as the messages name it: the system's own separators.
-std::string Native(const QString& path)
-{
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
-std::string ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -265,4 +265,15 @@ void ExpectReportLayout(const std::vector<PrintedRow>& rows, const std::vector<s
     }
 }
 
+std::string Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+std::string ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
+}
+
 } // namespace testsupport

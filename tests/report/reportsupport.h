@@ -80,4 +80,10 @@ std::vector<PrintedRow> MeasureRows(const PdfText& pdf, const FontBox& font);
 void ExpectReportLayout(const std::vector<PrintedRow>& rows, const std::vector<std::string>& lines,
                         const std::vector<int>& pages, const QRectF& printable);
 
+// A path as the messages name it: the system's own separators.
+std::string Native(const QString& path);
+
+// A file's bytes, or "<unreadable>".
+std::string ReadAll(const QString& path);
+
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #include "reporterrors.h"
 #include "reportfile.h"
 #include "reportfixtures.h"
+#include "reportsupport.h"
 #include "systemerror.h"
 
 #include <QDir>
@@ -35,6 +36,8 @@
 
 using namespace velmora;
 using testsupport::kZeroReport;
+using testsupport::Native;
+using testsupport::ReadAll;
 
 namespace
 {
@@ -53,18 +56,6 @@ const std::string kIsAFolder = "Is a directory";
 const std::string kNoSuchFolder = "No such file or directory";
 const std::string kNotAFolder = "Not a directory";
 #endif
-
-// A path as the messages name it: the system's own separators.
-std::string Native(const QString& path)
-{
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
-std::string ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
-}
 
 // Saves the zero report at path; the error's message, empty when it saved.
 std::string SaveMessage(const QString& path)
