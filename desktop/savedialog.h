@@ -2,7 +2,7 @@
 
 // The save dialog of "Datei speichern", one source per platform (chosen in
 // CMake): savedialog_win.cpp opens Windows' own dialog directly,
-// savedialog_qt.cpp shows Qt's file dialog elsewhere. Both take the
+// savedialog_unix.cpp shows Qt's file dialog elsewhere. Both take the
 // report's settings: no file types, no extension added to a typed name, no
 // question before replacing a file, a read-only file or a name in a missing
 // folder let through (the save itself answers "Cannot create file"), file

@@ -2,7 +2,7 @@
 
 // Answering the save dialog of "Datei speichern" in the window and report
 // tests, whichever dialog the platform shows: Qt's file dialog
-// (savedialoganswers_qt.cpp) or Windows' own (savedialoganswers_win.cpp),
+// (savedialoganswers_unix.cpp) or Windows' own (savedialoganswers_win.cpp),
 // chosen in CMake like the dialogs themselves.
 
 #include <QString>
