@@ -23,10 +23,7 @@ web_ensure_npm
 mkdir -p "$work/lighthouse"
 web_work_folder "$work"
 web_npm_packages "$work"
-cp "$repo/bench/web/package.json" "$repo/bench/web/package-lock.json" "$work/lighthouse/"
-if ! cmp -s "$work/lighthouse/package-lock.json" "$work/lighthouse/node_modules/.package-lock.json" 2>/dev/null; then
-    (cd "$work/lighthouse" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+web_npm_packages "$work/lighthouse" "$repo/bench/web"
 
 rm -rf "$work/site"
 cp -R "$web/site" "$work/site"

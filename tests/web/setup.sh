@@ -5,7 +5,8 @@
 #     web_ensure_npm               # Debian's npm, unless node has one
 #     web_work_folder WORK         # sets HOME, TMPDIR, npm's cache ... to WORK
 #                                  # (TMPDIR under /tmp when WORK is deep)
-#     web_npm_packages WORK        # npm ci of tests/web/package-lock.json
+#     web_npm_packages WORK [SRC]  # npm ci of SRC/package-lock.json (tests/web),
+#                                  # only when it changed
 #     web_serve FOLDER WORK        # sets web_url; the server ends with the script
 
 web_repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -42,9 +43,13 @@ web_work_folder() {
 }
 
 web_npm_packages() {
-    cp "$web_repo/tests/web/package.json" "$web_repo/tests/web/package-lock.json" "$1/"
-    if ! cmp -s "$1/package-lock.json" "$1/node_modules/.package-lock.json" 2>/dev/null; then
+    src=${2:-$web_repo/tests/web}
+    cp "$src/package.json" "$src/package-lock.json" "$1/"
+    # npm's own copy in node_modules is written in another form, so the lock
+    # that was installed is kept beside it: npm ci runs only when it changed.
+    if ! cmp -s "$1/package-lock.json" "$1/node_modules/.velmora-package-lock.json" 2>/dev/null; then
         (cd "$1" && npm ci --no-audit --no-fund --loglevel=error)
+        cp "$1/package-lock.json" "$1/node_modules/.velmora-package-lock.json"
     fi
 }
 
