@@ -4,8 +4,8 @@
 # /tmp and runs there, as make test does, the browser tests and one window
 # test (AT-SPI: a private X server, session bus and AT-SPI bus, beside the
 # run's print scheduler), then removes the clone. What this checkout's
-# make test built is reused: the web site (the same commit) and the browser
-# tests' npm packages are copied, the GMP/MPFR and Qt caches are shared; only
+# make test built is reused: the web site (the same commit), its module and
+# layout program, and the browser tests' npm packages are copied, the GMP/MPFR and Qt caches are shared; only
 # what the window test needs is built anew.
 #   scripts/deep-checkout-test.sh [LENGTH]     (default 120)
 set -euo pipefail
@@ -25,6 +25,9 @@ git -C "$deep" checkout -q --detach "$(git rev-parse HEAD)"
 cd "$deep"
 mkdir -p build/web/browser-tests
 cp -R "$here/build/web/site" build/web/site
+# The module and the layout program, from which a release test builds a new site.
+mkdir -p build/web/web
+cp -R "$here/build/web/web/module" "$here/build/web/web/velmora_layout.js" "$here/build/web/web/velmora_layout.wasm" build/web/web/
 if [[ -d $here/build/web/browser-tests/node_modules ]]; then
     cp -R "$here/build/web/browser-tests/node_modules" build/web/browser-tests/
 fi
