@@ -35,7 +35,7 @@ faithful=$work/site/bench/faithful
 cp -R "$web/site" "$faithful"
 rm -f "$faithful"/sw.js "$faithful"/velmora*.wasm
 for module in "$faithful"/velmora*.mjs; do cp "$repo/bench/web/faithful.mjs" "$module"; done
-sed -i '/rel="preload" href="velmora[^"]*\.wasm"/d' "$faithful/index.html"
+sed -i "s/compile('velmora[^']*\\.wasm')/Promise.resolve(null)/" "$faithful/index.html"
 node --no-experimental-fetch "${VELMORA_BENCH_LAYOUT_PROGRAM:-$web/web/velmora_layout.js}" > "$faithful/layout.json"
 web_serve "$work/site" "$work"
 

@@ -429,6 +429,16 @@ test.describe('a start that fails says what to do', () => {
     }
 });
 
+test('a host that serves the wasm under another type: the page still starts', async ({ page }) => {
+    await page.route(WASM, async (route) => {
+        const response = await route.fetch();
+        await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
+    });
+    await open(page, '/#RadioGroup1=0&Edit1=12');
+    await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).not.toHaveText('0');
+    await expect(page.getByRole('alert')).toBeHidden();
+});
+
 test.describe('any error the page did not expect: the desktop\'s internal-error box, and the console', () => {
     for (const [name, fault] of [
         ['an exception', () => setTimeout(() => { throw new Error('planted fault'); })],
@@ -491,23 +501,28 @@ test('a new build reaches an installed player at the next start, fetching only w
         await open(page, '/release/');
         await installed(page);
         expect(await buildName(page)).toBe('');
+        const cachesNow = () => page.evaluate(() => caches.keys());
+        const [cacheA] = await cachesNow();
 
         // What the new worker fetches while it installs.
         const fetched = [];
         context.on('request', (r) => { if (r.serviceWorker()) fetched.push(new URL(r.url()).pathname); });
         buildB(site);
-        // The next start: the page the old worker served, then the new one's.
+        // The next start: the page the old worker served; the new worker
+        // installs and takes over while it stands open (reloading it again
+        // and again would keep the old worker busy and put that off), and
+        // one reload shows the new build.
         await open(page, '/release/');
         await expect.poll(async () => {
-            await page.reload();
-            await expect(page.locator('html[data-ready="true"]')).toBeAttached();
-            return buildName(page);
-        }, { timeout: 60_000 }).toBe('"B"');
+            const names = await cachesNow();
+            return names.length === 1 && names[0] !== cacheA;
+        }, { timeout: 60_000 }).toBe(true);
+        await page.reload();
+        await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+        expect(await buildName(page)).toBe('"B"');
         const downloaded = fetched.filter((f) => !f.endsWith('/sw.js'));
         expect(downloaded.some((f) => /\/velmora-[0-9a-f]{12}\.css$/.test(f))).toBe(true);
         expect(downloaded.filter((f) => f.includes('/artwork/') || WASM.test(f))).toEqual([]);
-        const names = await page.evaluate(() => caches.keys());
-        expect(names).toHaveLength(1);
 
         await context.setOffline(true);
         await page.goto('about:blank');

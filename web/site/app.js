@@ -58,12 +58,24 @@ app.addEventListener('keydown', (e) => { if (e.key === 'Enter' && e.target.match
 
 // --- the core ------------------------------------------------------------
 
-// Fetched and compiled while the page was parsed (the links in its head); a
-// failure shows the start's message (index.html) and goes to the console.
+// The module fetched while the page was parsed (the links in its head), the
+// wasm compiled meanwhile (index.html); a failure shows the start's message
+// and goes to the console.
+function instantiate(create, compiled) {
+    return new Promise((resolve, reject) => {
+        create({
+            instantiateWasm(imports, receive) {
+                WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)).catch(reject);
+                return {};
+            },
+        }).then(resolve, reject);
+    });
+}
 let Module;
 try {
     if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly');
-    Module = await (await import('./velmora.mjs')).default();
+    const [{ default: create }, compiled] = await Promise.all([import('./velmora.mjs'), self.velmoraWasm]);
+    Module = await instantiate(create, compiled);
 } catch (error) {
     self.velmoraStartFailed(typeof WebAssembly === 'object' ? 'load' : 'no-wasm');
     throw error;
