@@ -71,26 +71,30 @@ function instantiate(create, compiled) {
         }).then(resolve, reject);
     });
 }
+// The locale's decimal symbol, as the desktop reads the regional settings.
+// A page's first Intl call takes tens of milliseconds: the first is made
+// while the module is still on its way.
+function decimalSeparator() {
+    const part = new Intl.NumberFormat(navigator.language)
+        .formatToParts(1.5).find((p) => p.type === 'decimal');
+    return (part ? part.value : '.').codePointAt(0);
+}
 let Module;
+let separator;
 try {
     if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly');
-    const [{ default: create }, compiled] = await Promise.all([import('./velmora.mjs'), self.velmoraWasm]);
+    const loading = Promise.all([import('./velmora.mjs'), self.velmoraWasm]);
+    separator = decimalSeparator();
+    const [{ default: create }, compiled] = await loading;
     Module = await instantiate(create, compiled);
 } catch (error) {
     self.velmoraStartFailed(typeof WebAssembly === 'object' ? 'load' : 'no-wasm');
     throw error;
 }
 const calc = new Module.Calculator();
-
-// The locale's decimal symbol, as the desktop reads the regional settings;
-// read again when the browser's language changes.
-function readSeparator() {
-    const part = new Intl.NumberFormat(navigator.language)
-        .formatToParts(1.5).find((p) => p.type === 'decimal');
-    Module.setDecimalSeparator((part ? part.value : '.').codePointAt(0));
-}
-readSeparator();
-addEventListener('languagechange', readSeparator);
+Module.setDecimalSeparator(separator);
+// Read again when the browser's language changes.
+addEventListener('languagechange', () => Module.setDecimalSeparator(decimalSeparator()));
 
 // --- the error box -------------------------------------------------------
 
