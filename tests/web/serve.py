@@ -27,6 +27,10 @@ HASHED = re.compile(r"-[0-9a-f]{12}\.[a-z]+$")
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # Connections kept open between requests, as every host keeps them: a
+    # new connection for each of a page's two dozen files would be measured
+    # as the page's own cost.
+    protocol_version = "HTTP/1.1"
     # The module and the wasm by their types, whatever the system's mime.types says.
     extensions_map = {
         **http.server.SimpleHTTPRequestHandler.extensions_map,

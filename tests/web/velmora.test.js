@@ -429,14 +429,35 @@ test.describe('a start that fails says what to do', () => {
     }
 });
 
-test('a host that serves the wasm under another type: the page still starts', async ({ page }) => {
-    await page.route(WASM, async (route) => {
-        const response = await route.fetch();
-        await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
-    });
-    await open(page, '/#RadioGroup1=0&Edit1=12');
-    await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).not.toHaveText('0');
-    await expect(page.getByRole('alert')).toBeHidden();
+test.describe('a start without what only makes it faster: the page still starts', () => {
+    const cases = [
+        ['a host that serves the wasm under another type', async (page) => {
+            await page.route(WASM, async (route) => {
+                const response = await route.fetch();
+                await route.fulfill({ response, headers: { ...response.headers(), 'content-type': 'application/octet-stream' } });
+            });
+        }],
+        ['a browser without workers', async (page) => {
+            await page.addInitScript(() => { delete globalThis.Worker; });
+        }],
+        ['a policy that forbids a worker from a blob', async (page) => {
+            await page.addInitScript(() => {
+                globalThis.Worker = class { constructor() { throw new DOMException('refused', 'SecurityError'); } };
+            });
+        }],
+    ];
+    for (const [name, spoil] of cases) {
+        test(name, async ({ page }) => {
+            const errors = [];
+            page.on('pageerror', (e) => errors.push(e.message));
+            await spoil(page);
+            await open(page, '/#RadioGroup1=0&Edit1=12');
+            // 12 pioneers' houses: 96 inhabitants eat 0.768 t a minute, written with de-DE's comma.
+            await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('0,768');
+            await expect(page.getByRole('alert')).toBeHidden();
+            expect(errors).toEqual([]);
+        });
+    }
 });
 
 test.describe('any error the page did not expect: the desktop\'s internal-error box, and the console', () => {

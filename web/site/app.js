@@ -72,8 +72,8 @@ function instantiate(create, compiled) {
     });
 }
 // The locale's decimal symbol, as the desktop reads the regional settings.
-// A page's first Intl call takes tens of milliseconds: the first is made
-// while the module is still on its way.
+// The first call is made while the module is still on its way; the locale
+// data it needs is loaded by then (index.html's worker) or loads now.
 function decimalSeparator() {
     const part = new Intl.NumberFormat(navigator.language)
         .formatToParts(1.5).find((p) => p.type === 'decimal');
