@@ -58,9 +58,22 @@ app.addEventListener('keydown', (e) => { if (e.key === 'Enter' && e.target.match
 
 // --- the core ------------------------------------------------------------
 
+// The module fetched while the page was parsed (the links in its head), the
+// wasm compiled meanwhile (index.html); a failure shows the start's message
+// and goes to the console.
+function instantiate(create, compiled) {
+    return new Promise((resolve, reject) => {
+        create({
+            instantiateWasm(imports, receive) {
+                WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled)).catch(reject);
+                return {};
+            },
+        }).then(resolve, reject);
+    });
+}
 // The locale's decimal symbol, as the desktop reads the regional settings.
-// The locale data the first call needs is loaded by then (index.html's
-// worker) or loads now, while the core may still be on its way.
+// The first call is made while the module is still on its way; the locale
+// data it needs is loaded by then (index.html's worker) or loads now.
 function decimalSeparator() {
     const part = new Intl.NumberFormat(navigator.language)
         .formatToParts(1.5).find((p) => p.type === 'decimal');
@@ -70,9 +83,10 @@ let Module;
 let separator;
 try {
     if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly');
+    const loading = Promise.all([import('./velmora.mjs'), self.velmoraWasm]);
     separator = decimalSeparator();
-    // Fetched, compiled and instantiated from index.html's first script.
-    Module = await self.velmoraCore;
+    const [{ default: create }, compiled] = await loading;
+    Module = await instantiate(create, compiled);
 } catch (error) {
     self.velmoraStartFailed(typeof WebAssembly === 'object' ? 'load' : 'no-wasm');
     throw error;
