@@ -445,6 +445,13 @@ test.describe('a start without what only makes it faster: the page still starts'
                 globalThis.Worker = class { constructor() { throw new DOMException('refused', 'SecurityError'); } };
             });
         }],
+        // The wasm is asked for once the first paint is reported.
+        ['a browser that reports no paints', async (page) => {
+            await page.addInitScript(() => { delete globalThis.PerformanceObserver; });
+        }],
+        ['a first paint that is never reported', async (page) => {
+            await page.addInitScript(() => { PerformanceObserver.prototype.observe = () => {}; });
+        }],
     ];
     for (const [name, spoil] of cases) {
         test(name, async ({ page }) => {
