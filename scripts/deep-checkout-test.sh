@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # make test from a checkout whose path is too long for a socket address (107
 # bytes): clones this checkout's commit to a path of LENGTH characters under
-# /tmp and runs there, as make test does, the browser tests and one window
-# test (AT-SPI: a private X server, session bus and AT-SPI bus, beside the
-# run's print scheduler), then removes the clone. What this checkout's
+# /tmp and runs there, as make test does, the browser tests that write or run
+# something below the checkout (the test server and Chromium with their
+# sockets, the native reference program, a downloaded report, a site built
+# anew, screenshots) and one window test (AT-SPI: a private X server, session
+# bus and AT-SPI bus, beside the run's print scheduler), then removes the
+# clone. The other browser tests differ from these only in what the page
+# does, which make test has run already. What this checkout's
 # make test built is reused: the web site (the same commit), its module and
 # layout program, and the browser tests' npm packages are copied, the GMP/MPFR and Qt caches are shared; only
 # what the window test needs is built anew.
@@ -35,5 +39,6 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev --target atspi_app velmora_reference_report
 status=0
 scripts/run-tests.sh build/dev -R '^atspi_results$' || status=1
-tests/web/run.sh "$deep/build/web" || status=1
+tests/web/run.sh "$deep/build/web" \
+    -g 'against the native core road$|the report|a new build reaches|layout 360 × 740' || status=1
 exit "$status"
