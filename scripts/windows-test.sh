@@ -47,6 +47,10 @@ fi
 # test'"'"'s output, keeping CTest waiting: started here, kept for the run.
 wineserver -p
 wineboot >/dev/null 2>&1
+# Windows that wine leaves to the window manager wait for it to confirm
+# every hide, two seconds each with none on this display: hundreds in the
+# window tests. Unmanaged, wine draws and moves them itself, as Windows does.
+wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
 # Qt and the MinGW runtime for the test programs; the zip and the installer
 # are run without these.
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
