@@ -6,7 +6,9 @@
 //   the results of the entries in the fragment are in the page, a fresh
 //   browser context each time (nothing cached);
 // - "Berechnen": from the click to the new results laid out, new entries
-//   each time, in one page;
+//   each time, over several pages (the medians of single pages lay between
+//   3.7 and 8.3 ms), each long enough that its first, slower clicks do not
+//   make the median;
 // rounds take the pages in turn. Prints medians and ratios, the sizes of
 // the page's files raw and compressed, then Lighthouse's figures for the
 // page (VELMORA_LIGHTHOUSE; its mobile and desktop presets, the median of
@@ -20,6 +22,7 @@ import zlib from 'node:zlib';
 
 const [url, site] = [process.env.VELMORA_BENCH_URL, process.env.VELMORA_BENCH_SITE];
 const rounds = Number(process.env.VELMORA_BENCH_ROUNDS || 15);
+const clickPages = Number(process.env.VELMORA_BENCH_CLICK_PAGES || 6);
 const clicks = Number(process.env.VELMORA_BENCH_CLICKS || 100);
 const args = ['--disable-gpu'];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -87,7 +90,7 @@ await firstFrame(pages.faithful);
 for (let r = 0; r < rounds; ++r) {
     for (const name of turn(r)) frame[name].push(await firstFrame(pages[name]));
 }
-for (let r = 0; r < 3; ++r) {
+for (let r = 0; r < clickPages; ++r) {
     for (const name of turn(r)) calc[name].push(...await calculateTimes(pages[name]));
 }
 await browser.close();
@@ -111,7 +114,7 @@ function sizes() {
 }
 
 const f = (x) => x.toFixed(2).padStart(9);
-console.log(`rounds: ${rounds} first frames, ${3 * clicks} clicks per page`);
+console.log(`rounds: ${rounds} first frames; ${clickPages} pages of ${clicks} clicks each`);
 console.log('                              page  faithful  stand-in  page/faithful  page/stand-in');
 const row = (label, m) => {
     const [p, fa, st] = names.map((n) => median(m[n]));
