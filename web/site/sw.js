@@ -21,9 +21,13 @@ const HASHED = /-[0-9a-f]{12}\.[a-z]+$/; // app-0123456789ab.js: a name that onl
 const scope = new URL(self.registration.scope);
 
 const json = (value) => new Response(JSON.stringify(value), { headers: { 'Content-Type': 'application/json' } });
-const copy = (response, body) => new Response(body, {
-    status: response.status, statusText: response.statusText, headers: response.headers,
-});
+// A response with these bytes (as decoded by fetch) and the other's status and headers.
+function copy(response, body) {
+    const headers = new Headers(response.headers);
+    headers.delete('Content-Encoding');
+    headers.delete('Content-Length');
+    return new Response(body, { status: response.status, statusText: response.statusText, headers });
+}
 const digest = async (bytes) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))]
     .map((b) => b.toString(16).padStart(2, '0')).join('').slice(0, 16);
 const otherCaches = async () => (await caches.keys()).filter((name) => name.startsWith(PREFIX) && name !== CACHE);
@@ -92,7 +96,11 @@ function forgetOlderBuilds() {
         const own = new Set(listed ? await listed.json() : []);
         const fromBefore = new Set(older.pages);
         const ofOlderBuild = TRACKED ? (page) => !own.has(page.id) : (page) => fromBefore.has(page.id);
-        if ((await pagesInScope()).some(ofOlderBuild)) return false;
+        // A page just left is listed a moment longer.
+        for (let check = 0; (await pagesInScope()).some(ofOlderBuild); ++check) {
+            if (check === 5) return false;
+            await new Promise((resolve) => { setTimeout(resolve, 1000); });
+        }
         await Promise.all(older.caches.map((name) => caches.delete(name)));
         return true;
     })().then((done) => {
