@@ -21,7 +21,7 @@ async function host(name, options) {
     const portFile = path.join(folder, 'port');
     const server = spawn('/usr/bin/python3', [path.join(REPO, 'tests/web/serve.py'), site, portFile, ...options],
         { stdio: ['ignore', 'inherit', 'inherit'] });
-    await expect.poll(() => fs.existsSync(portFile) && fs.readFileSync(portFile, 'utf8')).toMatch(/^\d+$/);
+    await expect.poll(() => (fs.existsSync(portFile) ? fs.readFileSync(portFile, 'utf8') : '')).toMatch(/^\d+$/);
     const base = options.includes('--base') ? options[options.indexOf('--base') + 1] : '/';
     return {
         site,
@@ -105,10 +105,13 @@ test('a page that starts while a new build takes over gets its own build\'s file
         const first = await context.newPage();
         await open(first, served.url);
         await installed(first);
-        await first.close();
 
-        // Build B replaces every file that names the core; A's are gone from the host.
+        // Build B replaces every file that names the core; A's are gone from
+        // the host, and from the browser's HTTP cache (as once their
+        // max-age has passed, or the browser has made room).
         buildAgain(served.site, { wasm: true });
+        await (await context.newCDPSession(first)).send('Network.clearBrowserCache');
+        await first.close();
         const page = await context.newPage();
         // The next start asks for its core only once B's worker has taken
         // it over: the worker that then answers is B's.
@@ -125,11 +128,12 @@ test('a page that starts while a new build takes over gets its own build\'s file
         await showsRoad(page, filesA);
         // A's cache stays while A's page is open, and goes with it.
         expect(await page.evaluate(() => caches.keys())).toHaveLength(2);
-        await page.reload();
-        await expect(page.locator('html[data-ready="true"]')).toBeAttached();
-        expect(await buildName(page)).toBe('"B"');
-        await showsRoad(page, filesOf(served.site));
-        await expect.poll(() => page.evaluate(() => caches.keys())).toHaveLength(1);
+        await page.close();
+        const next = await context.newPage();
+        await open(next, served.url + ROAD);
+        expect(await buildName(next)).toBe('"B"');
+        await showsRoad(next, filesOf(served.site));
+        await expect.poll(() => next.evaluate(() => caches.keys())).toHaveLength(1);
     } finally {
         served.close();
     }

@@ -8,18 +8,31 @@ import path from 'node:path';
 
 export { expect };
 
-// Every test: a report of the page's security policy, from any page of the
-// test's context, fails it.
+// Every test: a report of the page's security policy, from any page it
+// opens (in its context, or in one of browser.newPage()), fails it.
 export const test = base.extend({
-    context: async ({ context }, use) => {
+    context: async ({ context, browser }, use) => {
         const reports = [];
-        await context.exposeBinding('velmoraPolicyReport', (_, report) => { reports.push(report); });
-        await context.addInitScript(() => {
-            document.addEventListener('securitypolicyviolation', (e) => {
-                self.velmoraPolicyReport(`${e.effectiveDirective} refused ${e.blockedURI || e.sample} (${e.sourceFile}:${e.lineNumber})`);
+        const watch = async (c) => {
+            await c.exposeBinding('velmoraPolicyReport', (_, report) => { reports.push(report); });
+            await c.addInitScript(() => {
+                document.addEventListener('securitypolicyviolation', (e) => {
+                    self.velmoraPolicyReport(`${e.effectiveDirective} refused ${e.blockedURI || e.sample} (${e.sourceFile}:${e.lineNumber})`);
+                });
             });
-        });
-        await use(context);
+        };
+        await watch(context);
+        const newPage = browser.newPage;
+        browser.newPage = async (...options) => {
+            const page = await newPage.apply(browser, options);
+            await watch(page.context());
+            return page;
+        };
+        try {
+            await use(context);
+        } finally {
+            browser.newPage = newPage;
+        }
         expect(reports, 'reports of the page\'s security policy').toEqual([]);
     },
 });

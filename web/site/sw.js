@@ -83,29 +83,28 @@ async function startedHere(id) {
     ownPages.add(id);
     await cache.put(OWN_PAGES, json([...ownPages]));
 }
-let tidy = null;
+let tidy = null; // the check under way
 function forgetOlderBuilds() {
     tidy ??= (async () => {
         const cache = await caches.open(CACHE);
-        const recorded = await cache.match(OLDER);
-        if (!recorded) return true;
+        const recorded = await cache.match(OLDER); // written once this build takes over
+        if (!recorded) return;
         const older = await recorded.json();
         const present = new Set(await otherCaches());
-        if (!older.caches.some((name) => present.has(name))) return true;
-        const listed = await cache.match(OWN_PAGES);
-        const own = new Set(listed ? await listed.json() : []);
+        if (!older.caches.some((name) => present.has(name))) return;
         const fromBefore = new Set(older.pages);
-        const ofOlderBuild = TRACKED ? (page) => !own.has(page.id) : (page) => fromBefore.has(page.id);
+        const olderPageOpen = async () => {
+            const listed = await cache.match(OWN_PAGES); // a page may have started meanwhile
+            const own = new Set(listed ? await listed.json() : []);
+            return (await pagesInScope()).some(TRACKED ? (page) => !own.has(page.id) : (page) => fromBefore.has(page.id));
+        };
         // A page just left is listed a moment longer.
-        for (let check = 0; (await pagesInScope()).some(ofOlderBuild); ++check) {
-            if (check === 5) return false;
+        for (let check = 0; await olderPageOpen(); ++check) {
+            if (check === 5) return;
             await new Promise((resolve) => { setTimeout(resolve, 1000); });
         }
         await Promise.all(older.caches.map((name) => caches.delete(name)));
-        return true;
-    })().then((done) => {
-        if (!done) tidy = null;
-    }, () => { tidy = null; });
+    })().finally(() => { tidy = null; });
     return tidy;
 }
 
