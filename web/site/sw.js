@@ -39,13 +39,12 @@ self.addEventListener('install', (event) => {
         const cache = await caches.open(CACHE);
         const previous = [];
         for (const name of await otherCaches()) {
-            const old = await caches.open(name);
-            const list = await old.match(LIST);
-            if (list) previous.push([old, await list.json()]);
+            const list = await caches.match(LIST, { cacheName: name });
+            if (list) previous.push([name, await list.json()]);
         }
         await Promise.all(Object.entries(FILES).map(async ([file, hash]) => {
             for (const [old, list] of previous) {
-                const kept = list[file] === hash && await old.match(file);
+                const kept = list[file] === hash && await caches.match(file, { cacheName: old });
                 // A worker before this one kept the page as a host redirected
                 // it (/index.html to its folder): a navigation refuses an
                 // answer marked redirected, so only its bytes are kept.
@@ -122,7 +121,8 @@ self.addEventListener('activate', (event) => {
 // By a hashed name, one build's file is every build's.
 async function fromOlderBuild(file) {
     for (const name of await otherCaches()) {
-        const hit = await (await caches.open(name)).match(file);
+        // Not caches.open(), which would make anew a cache deleted meanwhile.
+        const hit = await caches.match(file, { cacheName: name });
         if (hit) return hit;
     }
     return null;
