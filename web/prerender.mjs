@@ -4,6 +4,8 @@
 // - the module, the scripts and the style sheet under names with a hash of
 //   their contents, the names they refer to each other by rewritten, so a
 //   host may cache them for good;
+// - the page's security policy, with the hashes of its inline scripts, and
+//   _headers, the file of cache rules that some hosts read;
 // - sw.js with the build's name and every file of the site with its hash.
 //
 //     node prerender.mjs SOURCE MODULE LAYOUT_PROGRAM SITE
@@ -110,6 +112,31 @@ html = rename(html)
     .replace(/<title>[^<]*<\/title>/, `<title>${escapeText(data.layout.title)}</title>`)
     .replace('<main id="app" aria-busy="true"></main>', `<main id="app" aria-busy="true">\n${markup}\n</main>`)
     .replace('<!-- tables -->', `<script type="application/json" id="tables">${tables}</script>`);
+
+// --- the page's security policy ------------------------------------------------
+
+// Scripts only from the site and the page's own inline scripts by their
+// hashes (no handler attributes, no eval: the module is linked without
+// it); the core compiled from its bytes; workers from the site (sw.js) and
+// from a blob (the head's Intl worker); nothing else from anywhere. In the
+// page itself, so that it holds on any host; a host that reads _headers
+// sends it too, with what only a header can say.
+const inlineScripts = [...html.matchAll(/<script(\s[^>]*)?>([\s\S]*?)<\/script>/g)]
+    .filter(([, attributes = '']) => !/\bsrc=|type="application\/json"/.test(attributes))
+    .map(([, , text]) => `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`);
+const policy = [
+    "default-src 'none'",
+    `script-src 'self' 'wasm-unsafe-eval' ${inlineScripts.join(' ')}`,
+    "style-src 'self'",
+    "img-src 'self'",
+    "connect-src 'self'",
+    "manifest-src 'self'",
+    "worker-src 'self' blob:",
+    "base-uri 'none'",
+    "form-action 'none'",
+];
+if (!html.includes('<!-- policy -->')) throw new Error('index.html: no place for the security policy');
+html = html.replace('<!-- policy -->', `<meta http-equiv="Content-Security-Policy" content="${policy.join('; ')}">`);
 fs.writeFileSync(path.join(site, 'index.html'), html);
 fs.copyFileSync(path.join(source, 'manifest.webmanifest'), path.join(site, 'manifest.webmanifest'));
 
@@ -125,6 +152,28 @@ const walk = (dir) => {
 };
 walk(site);
 delete files['sw.js'];
+delete files['_headers'];
+
+// --- _headers: each file's rule, once --------------------------------------
+
+// Hashed names for good, everything else checked at every use. A host merges
+// the headers of every rule that matches a path, so no two rules overlap:
+// the hashed files and the files at the top by name, the folders as a whole.
+const rules = new Map([['/', null]]);
+for (const file of Object.keys(files)) {
+    rules.set(file.includes('/') ? `/${file.slice(0, file.indexOf('/'))}/*` : `/${file}`, file);
+}
+rules.set('/sw.js', 'sw.js');
+let headers = '# Read by hosts such as Netlify and Cloudflare Pages (web/prerender.mjs writes it).\n';
+for (const [rule, file] of [...rules].sort(([a], [b]) => (a < b ? -1 : 1))) {
+    headers += `${rule}\n`;
+    const hashed = file && [...names.values()].includes(file);
+    headers += `  Cache-Control: ${hashed ? 'public, max-age=31536000, immutable' : 'no-cache'}\n`;
+    if (rule === '/' || rule === '/index.html') {
+        headers += `  Content-Security-Policy: ${policy.join('; ')}; frame-ancestors 'none'\n`;
+    }
+}
+fs.writeFileSync(path.join(site, '_headers'), headers);
 const sorted = Object.fromEntries(Object.entries(files).sort(([a], [b]) => (a < b ? -1 : 1)));
 const build = hash(JSON.stringify(sorted)).slice(0, 16);
 const sw = fs.readFileSync(path.join(source, 'sw.js'), 'utf8')

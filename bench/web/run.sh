@@ -35,7 +35,10 @@ faithful=$work/site/bench/faithful
 cp -R "$web/site" "$faithful"
 rm -f "$faithful"/sw.js "$faithful"/velmora*.wasm
 for module in "$faithful"/velmora*.mjs; do cp "$repo/bench/web/faithful.mjs" "$module"; done
-sed -i "s/compile('velmora[^']*\\.wasm')/Promise.resolve(null)/" "$faithful/index.html"
+# Its head script changed, the hash in the page's security policy would no
+# longer match it: the policy goes (what it costs the page is nothing to time).
+sed -i -e "s/compile('velmora[^']*\\.wasm')/Promise.resolve(null)/" \
+    -e '/http-equiv="Content-Security-Policy"/d' "$faithful/index.html"
 node --no-experimental-fetch "${VELMORA_BENCH_LAYOUT_PROGRAM:-$web/web/velmora_layout.js}" > "$faithful/layout.json"
 web_serve "$work/site" "$work"
 

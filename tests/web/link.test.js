@@ -2,8 +2,8 @@
 // however the user got there; a link made by hand gives what typing it
 // would, and never breaks the page.
 
-import { test, expect } from '@playwright/test';
 import {
+    test, expect,
     TIERS, watchErrors, open, calculate, chooseTax, expand, closeWindow, dismissBox, results,
     taxEnabled, settled, entryOf, errorBox, expansionWindow,
 } from './page.js';

@@ -1,7 +1,41 @@
-// The page as a user works it, for the link and the touch tests: by roles
-// and labels.
+// The page as a user works it, for the tests: by roles and labels; the
+// tests' own `test`, and the site built again as a release.
 
-import { expect } from '@playwright/test';
+import { test as base, expect } from '@playwright/test';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+
+export { expect };
+
+// Every test: a report of the page's security policy, from any page it
+// opens (in its context, or in one of browser.newPage()), fails it.
+export const test = base.extend({
+    context: async ({ context, browser }, use) => {
+        const reports = [];
+        const watch = async (c) => {
+            await c.exposeBinding('velmoraPolicyReport', (_, report) => { reports.push(report); });
+            await c.addInitScript(() => {
+                document.addEventListener('securitypolicyviolation', (e) => {
+                    self.velmoraPolicyReport(`${e.effectiveDirective} refused ${e.blockedURI || e.sample} (${e.sourceFile}:${e.lineNumber})`);
+                });
+            });
+        };
+        await watch(context);
+        const newPage = browser.newPage;
+        browser.newPage = async (...options) => {
+            const page = await newPage.apply(browser, options);
+            await watch(page.context());
+            return page;
+        };
+        try {
+            await use(context);
+        } finally {
+            browser.newPage = newPage;
+        }
+        expect(reports, 'reports of the page\'s security policy').toEqual([]);
+    },
+});
 
 export const TIERS = ['Pioniere', 'Siedler', 'Bürger', 'Kaufleute', 'Aristokraten'];
 export const LEVELS = ['dunkelgrün', 'hellgrün', 'orange'];
@@ -145,4 +179,64 @@ export async function screenshotWhole(page, file) {
     await page.setViewportSize({ width: size.width, height: Math.max(height, size.height) });
     await page.screenshot({ path: file });
     await page.setViewportSize(size);
+}
+
+// --- releases ---------------------------------------------------------------
+
+const SITE = process.env.VELMORA_WEB_SITE;
+const OUT = process.env.VELMORA_WEB_OUT;
+
+// The site built again from the sources with changes, by the build's own
+// script as the real build runs it: a style sheet that names its build,
+// and with `wasm` a core with other bytes (a custom section added), so
+// that the module and the scripts that name it get new names too. The
+// files of the build before go, as they do when a host is updated.
+export function buildAgain(site, { wasm = false } = {}) {
+    const repo = process.env.VELMORA_WEB_REPO;
+    const build = process.env.VELMORA_WEB_BUILD;
+    const source = path.join(OUT, 'source-b');
+    fs.rmSync(source, { recursive: true, force: true });
+    fs.cpSync(path.join(repo, 'web/site'), source, { recursive: true });
+    fs.appendFileSync(path.join(source, 'velmora.css'), ':root { --build: "B"; }\n');
+    let module = path.join(build, 'web/module');
+    if (wasm) {
+        const other = path.join(OUT, 'module-b');
+        fs.rmSync(other, { recursive: true, force: true });
+        fs.cpSync(module, other, { recursive: true });
+        // Section 0 (custom) of 2 bytes: a name of 1 byte, "B".
+        fs.appendFileSync(path.join(other, 'velmora.wasm'), Buffer.from([0, 2, 1, 0x42]));
+        module = other;
+    }
+    execFileSync(process.execPath, [path.join(repo, 'web/prerender.mjs'), source,
+        module, path.join(build, 'web/velmora_layout.js'), site]);
+}
+export const buildName = (page) => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--build').trim());
+
+// The files of the build in a site folder, as its sw.js lists them.
+export function filesOf(site) {
+    return JSON.parse(fs.readFileSync(path.join(site, 'sw.js'), 'utf8').match(/const FILES = (\{[\s\S]*?\});/)[1]);
+}
+
+// A copy of the served site (the copies of other tests left out).
+export function copySite(to) {
+    fs.rmSync(to, { recursive: true, force: true });
+    fs.cpSync(SITE, to, {
+        recursive: true, filter: (f) => path.dirname(f) !== SITE || !fs.existsSync(path.join(f, 'sw.js')),
+    });
+    return to;
+}
+
+export async function installed(page) {
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await expect.poll(() => page.evaluate(() => !!navigator.serviceWorker.controller)).toBe(true);
+}
+
+// self.velmoraTakenOver, in every page started from now on: resolved when
+// a worker takes the page over.
+export async function watchTakeOver(page) {
+    await page.addInitScript(() => {
+        self.velmoraTakenOver = new Promise((resolve) => {
+            navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+        });
+    });
 }

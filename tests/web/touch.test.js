@@ -2,12 +2,11 @@
 // desktop and two phone sizes; where the pointer is coarse, targets a thumb
 // can hit and windows that fit the screen.
 
-import { test, expect } from '@playwright/test';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import {
-    watchErrors, open, calculate, chooseTax, expand, dismissBox, errorBox, expansionWindow, layoutProblems,
+    test, expect, watchErrors, open, calculate, chooseTax, expand, dismissBox, errorBox, expansionWindow, layoutProblems,
 } from './page.js';
 
 const SCREENSHOTS = process.env.VELMORA_WEB_SCREENSHOTS || process.env.VELMORA_WEB_OUT;
@@ -48,7 +47,8 @@ const VIEWS = [
 ];
 
 async function axe(page) {
-    if (!await page.evaluate(() => 'axe' in window)) await page.addScriptTag({ content: AXE });
+    // Evaluated, not added as a script: the page's policy refuses inline scripts.
+    if (!await page.evaluate(() => 'axe' in window)) await page.evaluate(AXE);
     return page.evaluate((tags) => window.axe.run(document, { runOnly: { type: 'tag', values: tags } }), WCAG);
 }
 

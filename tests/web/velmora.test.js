@@ -2,17 +2,24 @@
 // labels. Numbers and report files are compared with the native core's
 // (velmora_reference_report, built by run.sh in the same run).
 
-import { test, expect } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { layoutProblems, screenshotWhole } from './page.js';
+import {
+    test, expect, layoutProblems, screenshotWhole, buildAgain, buildName, copySite, filesOf, installed, watchTakeOver,
+} from './page.js';
 
 const REFERENCE = process.env.VELMORA_WEB_REFERENCE;
 const OUT = process.env.VELMORA_WEB_OUT;
 const SCREENSHOTS = process.env.VELMORA_WEB_SCREENSHOTS || OUT;
 const TIERS = ['Pioniere', 'Siedler', 'Bürger', 'Kaufleute', 'Aristokraten'];
 const LEVELS = ['dunkelgrün', 'hellgrün', 'orange'];
+
+// The tests that write below the checkout besides the server and the
+// browser (a reference file read, a download, a site built anew,
+// screenshots): scripts/deep-checkout-test.sh runs them again from a deep
+// path.
+const BELOW_CHECKOUT = { tag: '@below-checkout' };
 
 const CASES = fs.readFileSync(process.env.VELMORA_WEB_CASES, 'utf8').split('\n')
     .filter((l) => l && !l.startsWith('#'))
@@ -78,7 +85,7 @@ async function errorBox(page) {
 
 test.describe('calculations against the native core', () => {
     for (const c of CASES) {
-        test(c.name, async ({ page }) => {
+        test(c.name, c.name === 'road' ? BELOW_CHECKOUT : {}, async ({ page }) => {
             const want = reference(c.name);
             await open(page);
             await enter(page, c);
@@ -265,7 +272,7 @@ test('the expansion materials window', async ({ page }) => {
     expect(await shown()).toEqual(['698', '579', '566', '12']);
 });
 
-test.describe('the report', () => {
+test.describe('the report', BELOW_CHECKOUT, () => {
     async function download(page) {
         const [file] = await Promise.all([
             page.waitForEvent('download'),
@@ -490,42 +497,20 @@ test.describe('any error the page did not expect: the desktop\'s internal-error 
 // --- releases and offline -------------------------------------------------
 
 const SITE = process.env.VELMORA_WEB_SITE;
-const REPO = process.env.VELMORA_WEB_REPO;
-const BUILD = process.env.VELMORA_WEB_BUILD;
 
-// The site built again from the sources with one change: a style sheet
-// that names its build (the build's own script, as the real build runs it).
-function buildB(site) {
-    const source = path.join(OUT, 'source-b');
-    fs.rmSync(source, { recursive: true, force: true });
-    fs.cpSync(path.join(REPO, 'web/site'), source, { recursive: true });
-    fs.appendFileSync(path.join(source, 'velmora.css'), ':root { --build: "B"; }\n');
-    execFileSync(process.execPath, [path.join(REPO, 'web/prerender.mjs'), source,
-        path.join(BUILD, 'web/module'), path.join(BUILD, 'web/velmora_layout.js'), site]);
-}
-const buildName = (page) => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--build').trim());
-
-// A copy of the site in a folder of the served one (the copies of other tests left out).
-function copyOfSite(name) {
-    const temporary = path.join(OUT, `site-${name}`);
-    fs.rmSync(temporary, { recursive: true, force: true });
-    fs.cpSync(SITE, temporary, {
-        recursive: true, filter: (f) => path.dirname(f) !== SITE || !fs.existsSync(path.join(f, 'sw.js')),
-    });
+// A copy of the site in a folder of the served one.
+const copyOfSite = (name) => {
+    copySite(path.join(OUT, `site-${name}`));
     const site = path.join(SITE, name);
     fs.rmSync(site, { recursive: true, force: true });
-    fs.renameSync(temporary, site);
+    fs.renameSync(path.join(OUT, `site-${name}`), site);
     return site;
-}
+};
 
-async function installed(page) {
-    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
-    await expect.poll(() => page.evaluate(() => !!navigator.serviceWorker.controller)).toBe(true);
-}
-
-test('a new build reaches an installed player at the next start, fetching only what changed, and works offline', async ({ page, context }) => {
+test('a new build reaches an installed player at the next start, fetching only what changed, and works offline', BELOW_CHECKOUT, async ({ page, context }) => {
     const site = copyOfSite('release');
     try {
+        await watchTakeOver(page);
         await open(page, '/release/');
         await installed(page);
         expect(await buildName(page)).toBe('');
@@ -535,19 +520,22 @@ test('a new build reaches an installed player at the next start, fetching only w
         // What the new worker fetches while it installs.
         const fetched = [];
         context.on('request', (r) => { if (r.serviceWorker()) fetched.push(new URL(r.url()).pathname); });
-        buildB(site);
+        buildAgain(site);
         // The next start: the page the old worker served; the new worker
         // installs and takes over while it stands open (reloading it again
         // and again would keep the old worker busy and put that off), and
-        // one reload shows the new build.
+        // one reload shows the new build. The old build's cache stays
+        // while its page is open, and goes with it.
         await open(page, '/release/');
-        await expect.poll(async () => {
-            const names = await cachesNow();
-            return names.length === 1 && names[0] !== cacheA;
-        }, { timeout: 60_000 }).toBe(true);
+        await page.evaluate(() => self.velmoraTakenOver);
+        expect(await cachesNow()).toHaveLength(2);
         await page.reload();
         await expect(page.locator('html[data-ready="true"]')).toBeAttached();
         expect(await buildName(page)).toBe('"B"');
+        await expect.poll(async () => {
+            const names = await cachesNow();
+            return names.length === 1 && names[0] !== cacheA;
+        }).toBe(true);
         const downloaded = fetched.filter((f) => !f.endsWith('/sw.js'));
         expect(downloaded.some((f) => /\/velmora-[0-9a-f]{12}\.css$/.test(f))).toBe(true);
         expect(downloaded.filter((f) => f.includes('/artwork/') || WASM.test(f))).toEqual([]);
@@ -591,7 +579,7 @@ test.describe('layout', () => {
     for (const [width, height, name] of [[360, 740, 'phone'], [740, 360, 'phone'], [1280, 800, 'desktop']]) {
         test.describe(`${width} × ${height}`, () => {
             test.use({ viewport: { width, height }, hasTouch: name === 'phone', isMobile: name === 'phone' });
-            test('every text whole, nothing overlapping, no horizontal scroll', async ({ page }) => {
+            test('every text whole, nothing overlapping, no horizontal scroll', width === 360 ? BELOW_CHECKOUT : {}, async ({ page }) => {
                 await open(page);
                 await enter(page, CASES.find((c) => c.name === 'thousand'));
                 for (const tab of ['Rechner', 'Steuer-Einnahmen']) {
