@@ -59,7 +59,8 @@ self.addEventListener('fetch', (event) => {
     if (file === '') file = 'index.html';
     if (!(file in FILES)) return;
     event.respondWith((async () => {
-        const hit = await (await caches.open(CACHE)).match(file);
+        // Caches that fail (storage full or denied): the network, as without a worker.
+        const hit = await caches.open(CACHE).then((cache) => cache.match(file)).catch(() => undefined);
         return hit || fetch(request);
     })());
 });
