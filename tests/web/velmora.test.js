@@ -569,13 +569,14 @@ test.describe('an error of a script that is not the page\'s own', () => {
 });
 
 test('a download that stalls: the loading note offers a reload', async ({ page }) => {
-    await page.route(WASM, () => {}); // never answered
+    let stalled = true;
+    await page.route(WASM, (route) => { if (!stalled) route.continue(); }); // the first never answered
     await page.goto('/');
     const note = page.getByRole('status').filter({ hasText: 'Der Rechner wird geladen …' });
     await expect(note).toBeVisible();
     const reload = note.getByRole('button', { name: 'Neu laden' });
     await expect(reload).toBeVisible({ timeout: 60_000 });
-    await page.unrouteAll({ behavior: 'ignoreErrors' });
+    stalled = false;
     await reload.click();
     await expect(page.locator('html[data-ready="true"]')).toBeAttached();
     await expect(page.getByText('Der Rechner wird geladen …')).toBeHidden();
@@ -625,30 +626,35 @@ test.describe('commands given while the core loads', () => {
             await page.goto('/');
             await row.act(page);
             expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
-            const saved = async (p) => {
-                const [file] = await Promise.all([
-                    p.waitForEvent('download'),
-                    p.getByRole('button', { name: 'Datei speichern' }).click(),
-                    p === page && release(),
-                ]);
-                return fs.readFileSync(await file.path());
+            const saved = async (p, before = () => {}) => {
+                const file = p.waitForEvent('download');
+                await p.getByRole('button', { name: 'Datei speichern' }).click();
+                await before();
+                return fs.readFileSync(await (await file).path());
             };
             const dismiss = async (p) => {
+                if (!row.box) return;
                 const box = await errorBox(p);
                 await expect(box).toContainText(row.box);
                 await box.getByRole('button', { name: 'OK' }).click();
             };
-            // Saved before the core is ready: once it is, after the commands before.
-            const bytes = await saved(page);
-            await expect(page.locator('html[data-ready="true"]')).toBeAttached();
-            if (row.box) await dismiss(page);
+            // Saved before the core is ready: once it is, after the commands
+            // before, and after their box, as on a ready page.
+            const bytes = await saved(page, async () => {
+                release();
+                await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+                await dismiss(page);
+            });
 
             const ready = await browser.newPage();
             await open(ready);
             await row.act(ready);
-            if (row.box) await dismiss(ready);
+            await dismiss(ready);
             const readyBytes = await saved(ready);
-            for (const p of [page, ready]) await expect.poll(() => new URL(p.url()).hash).toContain('Edit1=');
+            for (const p of [page, ready]) {
+                await expect.poll(() => new URL(p.url()).hash).toContain('Edit1=');
+                await settled(p);
+            }
             expect(await results(page)).toEqual(await results(ready));
             expect(page.url()).toBe(ready.url());
             expect(bytes.equals(readyBytes)).toBe(true);
@@ -831,13 +837,28 @@ test.describe('no service worker, or caches that fail: the page works online', (
                 if (worker) fs.writeFileSync(path.join(site, 'sw.js'), `${worker}\n${fs.readFileSync(path.join(site, 'sw.js'), 'utf8')}`);
                 if (spoil) await spoil(page);
                 const address = worker ? '/spoilt/' : '/';
+                if (worker) {
+                    // What became of the worker the page registers: activated, or redundant.
+                    await page.addInitScript(() => {
+                        if (!self.ServiceWorkerContainer) return; // about:blank
+                        const register = ServiceWorkerContainer.prototype.register;
+                        ServiceWorkerContainer.prototype.register = function (...args) {
+                            const registered = register.apply(this, args);
+                            self.workerSettled = registered.then((r) => new Promise((done) => {
+                                const w = r.installing || r.waiting || r.active;
+                                const check = () => { if (w.state === 'activated' || w.state === 'redundant') done(w.state); };
+                                w.addEventListener('statechange', check);
+                                check();
+                            }));
+                            return registered;
+                        };
+                    });
+                }
                 await open(page, address);
                 if (worker) {
-                    // The worker installed, or its install failed; then a second visit.
-                    await expect.poll(() => page.evaluate(async () => {
-                        const r = await navigator.serviceWorker.getRegistration();
-                        return !r || (!r.installing && !r.waiting);
-                    }), { timeout: 60_000 }).toBe(true);
+                    await expect.poll(() => page.evaluate(() => self.workerSettled), { timeout: 60_000 })
+                        .toBe(controlled ? 'activated' : 'redundant');
+                    // The next visit.
                     await page.goto('about:blank');
                     await open(page, `${address}#RadioGroup1=0&Edit1=12&Edit2=7&Edit3=5&Edit4=3&Edit5=1`);
                     expect(await page.evaluate(() => !!navigator.serviceWorker.controller)).toBe(controlled);

@@ -115,18 +115,29 @@ function showInputs(command, inputs, keep) {
 }
 for (const c of commands) c.start = inputsOf(c, true);
 const taxButton = byId('Button6');
+const errorBox = byId('error-box');
 
 // A command given before the core is ready runs once it is, in order, with
 // the inputs it was given (shown again where a link's replaced them, below):
 // a tap on the first frame is never lost, and what is typed meanwhile stays
-// typed.
+// typed. A box that one of them opens holds the rest until it is closed, as
+// the desktop's modal box would.
 let calc = null;
 const waiting = [];
-const whenReady = (f) => (calc ? f() : waiting.push(f));
+const whenReady = (f) => (calc && !waiting.length ? f() : waiting.push(f));
+function runWaiting() {
+    while (waiting.length) {
+        waiting.shift()();
+        if (errorBox.open) {
+            errorBox.addEventListener('close', runWaiting, { once: true });
+            return;
+        }
+    }
+}
 const userCommand = (name) => () => {
     const command = commandNamed.get(name);
     const inputs = inputsOf(command);
-    if (calc) runCommand(name, inputs);
+    if (calc && !waiting.length) runCommand(name, inputs);
     else waiting.push(() => { showInputs(command, inputs, typed.get(name)); runCommand(name, inputs); });
 };
 const on = (id, f) => byId(id).addEventListener('click', f);
@@ -193,7 +204,6 @@ addEventListener('languagechange', () => Module.setDecimalSeparator(decimalSepar
 // --- the error box -------------------------------------------------------
 
 const errorText = byId('error-text');
-const errorBox = byId('error-box');
 const errorOk = errorBox.querySelector('button');
 
 function showError(message) {
@@ -323,7 +333,7 @@ for (const step of plan.steps(location.hash)) {
     runCommand(step.name, step.inputs, step.partly);
 }
 plan.write();
-for (const f of waiting.splice(0)) f();
+runWaiting();
 addEventListener('hashchange', () => location.reload());
 app.removeAttribute('aria-busy');
 byId('start-loading').remove();
