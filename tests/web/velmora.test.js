@@ -382,11 +382,13 @@ test('results from a link fill in the page without moving anything', async ({ pa
 });
 
 const APP = /\/app-[0-9a-f]{12}\.js$/;
+// Cut off halfway, inside a block: a script cut between two statements
+// would still parse, and run only in part.
 const cutOff = (pattern) => async (page) => {
     await page.route(pattern, async (route) => {
         const response = await route.fetch();
         const body = await response.body();
-        await route.fulfill({ response, body: body.subarray(0, body.length >> 1) });
+        await route.fulfill({ response, body: body.subarray(0, body.indexOf('{', body.length >> 1) + 1) });
     });
 };
 
