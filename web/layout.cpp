@@ -159,6 +159,7 @@ void layout(Json& j)
         j.open('{');
         j.key("name").str(t.name).key("art").str(t.art).key("entry").str(t.entryField);
         j.key("taxChoice").str(t.taxLevelChoice).key("tax").str(t.taxField);
+        j.key("copy").str(t.copyField); // the inhabitants the tax reads
         j.close('}');
     }
     j.close(']');

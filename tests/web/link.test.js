@@ -10,6 +10,18 @@ import {
 
 const ROAD = ['12', '7', '5', '3', '1'];
 const THOUSAND = ['1000', '1000', '1000', '1000', '1000'];
+// Inhabitants whose sum overflows at the first good: the calculation fails
+// at its consumption stage after it wrote the inhabitants the tax reads.
+const OVERFLOW_AT_FOOD = ['2000000000', '2000000000', '0', '0', '0'];
+// Overflows at the fourth good (tobacco): the first three show its figures.
+const OVERFLOW_AT_TOBACCO = ['-2000000000', '0', '0', '2000000000', '2000000000'];
+
+// A calculation that fails part-way, its box closed.
+async function failPartWay(page, entries) {
+    await calculate(page, 1, entries);
+    expect(await dismissBox(page)).toBe('Integer overflow.');
+}
+const taxOf = (page, tier) => page.getByRole('status', { name: `Steuer der ${tier}`, includeHidden: true });
 
 // Opens the link in a new page: the same results, the same tax command, no
 // box, no error, and the same address again once the page has run it.
@@ -92,6 +104,41 @@ test.describe('the link gives what the page shows', () => {
                 await expand(page, ['Nahrung (Brot)', 'Schmuck'], '3', '2');
                 await closeWindow(expansionWindow(page));
                 await calculate(page, 0, THOUSAND);
+            },
+        },
+        {
+            // The tax reads the failed calculation's inhabitants: 2000000000
+            // pioneers at 0.66, where the last finished one gives 63,36.
+            name: 'a tax after a calculation that failed part-way',
+            async act(page) {
+                await calculate(page, 0, ROAD);
+                await failPartWay(page, OVERFLOW_AT_FOOD);
+                await chooseTax(page, [0, 0, 0, 0, 0]);
+                await expect(taxOf(page, 'Pioniere')).toHaveText('1320000000');
+            },
+        },
+        {
+            name: 'a tax and an expansion after a calculation that failed part-way, then another',
+            async act(page) {
+                await calculate(page, 0, ROAD);
+                await failPartWay(page, OVERFLOW_AT_FOOD);
+                await chooseTax(page, [1, 0, 2, 0, 1]);
+                await expand(page, ['Nahrung (Brot)', 'Stoffe'], '1', '0');
+                await closeWindow(expansionWindow(page));
+                await calculate(page, 1, THOUSAND);
+            },
+            async restored(page) {
+                await expect(taxOf(page, 'Pioniere')).toHaveText('1500000000');
+            },
+        },
+        {
+            name: 'a calculation that failed part-way and showed some of its figures',
+            async act(page) {
+                await calculate(page, 1, THOUSAND);
+                await failPartWay(page, OVERFLOW_AT_TOBACCO);
+                await expect(page.getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('16000000');
+                await expect(page.getByRole('status', { name: 'Tabakwaren', exact: true })).toHaveText('12');
+                await failPartWay(page, OVERFLOW_AT_FOOD);
             },
         },
         {

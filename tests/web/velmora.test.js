@@ -6,7 +6,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    test, expect, layoutProblems, screenshotWhole, buildAgain, buildName, copySite, filesOf, installed, watchTakeOver,
+    test, expect, layoutProblems, screenshotWhole, settled, buildAgain, buildName, copySite, filesOf, installed,
+    watchTakeOver,
 } from './page.js';
 
 const REFERENCE = process.env.VELMORA_WEB_REFERENCE;
@@ -388,42 +389,61 @@ test('results from a link fill in the page without moving anything', async ({ pa
     expect(await page.evaluate(() => window.shifts)).toEqual([]);
 });
 
-test.describe('a start that fails says what to do', () => {
+const APP = /\/app-[0-9a-f]{12}\.js$/;
+// Cut off halfway, inside a block: a script cut between two statements
+// would still parse, and run only in part.
+const cutOff = (pattern) => async (page) => {
+    await page.route(pattern, async (route) => {
+        const response = await route.fetch();
+        const body = await response.body();
+        await route.fulfill({ response, body: body.subarray(0, body.indexOf('{', body.length >> 1) + 1) });
+    });
+};
+
+// The message says what failed: the connection only when a request failed
+// or a file arrived spoilt (a reload may help), else the browser.
+test.describe('a start that fails says what failed', () => {
+    const CONNECTION = 'Der Rechner konnte nicht geladen werden. Bitte die Verbindung prüfen';
     const cases = [
         ['the wasm answered with 404', async (page) => {
             await page.route(WASM, (route) => route.fulfill({ status: 404, body: 'Not found' }));
-        }, true],
-        ['the wasm cut off halfway', async (page) => {
-            await page.route(WASM, async (route) => {
-                const response = await route.fetch();
-                const body = await response.body();
-                await route.fulfill({ response, body: body.subarray(0, body.length >> 1) });
-            });
-        }, true],
+        }, CONNECTION],
+        ['the wasm cut off halfway', cutOff(WASM), CONNECTION],
+        ['the module cut off halfway', cutOff(MODULE), CONNECTION],
+        ['a script cut off halfway', cutOff(APP), CONNECTION],
         ['the module lost on the way', async (page) => {
             await page.route(MODULE, (route) => route.abort('connectionreset'));
-        }, true],
+        }, CONNECTION],
         ['a first visit offline: only the page arrived', async (page) => {
             await page.route('**/*', (route) => (new URL(route.request().url()).pathname === '/'
                 ? route.continue() : route.abort('internetdisconnected')));
-        }, true],
+        }, CONNECTION],
         ['a browser without WebAssembly', async (page) => {
             await page.addInitScript(() => { delete globalThis.WebAssembly; });
-        }, false],
+        }, 'ihm fehlt WebAssembly'],
+        // The wasm arrives whole (its bytes give the hash in its name), and
+        // this browser's WebAssembly cannot compile it.
+        ['a WebAssembly that cannot compile the core', async (page) => {
+            await page.addInitScript(() => {
+                const refuse = () => Promise.reject(new WebAssembly.CompileError('a feature this browser lacks'));
+                WebAssembly.compile = refuse;
+                WebAssembly.compileStreaming = refuse;
+            });
+        }, 'ihm fehlt etwas, das der Rechner braucht'],
+        ['a browser without a function the page needs', async (page) => {
+            await page.addInitScript(() => { delete Object.fromEntries; });
+        }, 'ihm fehlt etwas, das der Rechner braucht'],
     ];
-    for (const [name, spoil, reload] of cases) {
+    for (const [name, spoil, text] of cases) {
         test(name, async ({ page }) => {
+            const reload = text === CONNECTION;
             await spoil(page);
             await page.goto('/');
             const message = page.getByRole('alert');
             await expect(message).toBeVisible();
-            if (reload) {
-                await expect(message).toContainText('Der Rechner konnte nicht geladen werden.');
-                await expect(message.getByRole('button', { name: 'Neu laden' })).toBeVisible();
-            } else {
-                await expect(message).toContainText('ihm fehlt WebAssembly');
-                await expect(message.getByRole('button', { name: 'Neu laden' })).toBeHidden();
-            }
+            await expect(message).toContainText(text);
+            await expect(message.getByText(reload ? 'Dieser Browser' : 'Verbindung').filter({ visible: true })).toHaveCount(0);
+            await expect(message.getByRole('button', { name: 'Neu laden' })).toBeVisible({ visible: reload });
             await expect(page.getByText('Der Rechner wird geladen …')).toBeHidden();
             expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
             if (reload) {
@@ -474,17 +494,216 @@ test.describe('a start without what only makes it faster: the page still starts'
     }
 });
 
-test.describe('any error the page did not expect: the desktop\'s internal-error box, and the console', () => {
-    for (const [name, fault] of [
-        ['an exception', () => setTimeout(() => { throw new Error('planted fault'); })],
-        ['a rejected promise', () => { Promise.reject(new Error('planted fault')); }],
-    ]) {
+// A fault planted in the page's own script, set off by an event.
+async function plantFault(page) {
+    await page.route(APP, async (route) => {
+        const response = await route.fetch();
+        const body = `${await response.text()}
+addEventListener('planted-fault', (e) => {
+    if (e.detail === 'exception') throw new Error('planted fault');
+    Promise.reject(new Error('planted fault'));
+});
+`;
+        await route.fulfill({ response, body });
+    });
+}
+const setOff = (page, kind) => page.evaluate((detail) => dispatchEvent(new CustomEvent('planted-fault', { detail })), kind);
+
+// A language tag that Intl refuses gives the page's own language, German.
+test.describe('the browser\'s language, as the desktop reads the regional settings', () => {
+    for (const [language, food] of [['C', '0,768'], ['', '0,768'], ['de_DE.UTF-8', '0,768'], ['en-US', '0.768'], ['de-CH', '0.768']]) {
+        test(`navigator.language ${JSON.stringify(language)}`, async ({ page }) => {
+            const errors = [];
+            page.on('pageerror', (e) => errors.push(e.message));
+            await page.addInitScript((tag) => {
+                Object.defineProperty(Navigator.prototype, 'language', { get: () => tag, configurable: true });
+            }, language);
+            await open(page, '/#RadioGroup1=0&Edit1=12');
+            await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText(food);
+            await expect(page.getByRole('alert')).toBeHidden();
+            expect(errors).toEqual([]);
+        });
+    }
+});
+
+// Scripts that are not the page's: an extension's (no file of its own), one
+// of another origin (the browser hides its error's details), one a host adds
+// beside the site. Each throws and rejects while the page loads and again
+// once it has started: neither the start's message nor the error box, and
+// the page calculates.
+test.describe('an error of a script that is not the page\'s own', () => {
+    const fault = () => {
+        const fire = () => {
+            self.foreignFaults = (self.foreignFaults || 0) + 1;
+            Promise.reject(new Error('foreign fault'));
+            throw new Error('foreign fault');
+        };
+        if (document.readyState === 'loading') addEventListener('DOMContentLoaded', fire);
+        else setTimeout(fire);
+        addEventListener('foreign-fault', fire);
+    };
+    const injected = (url) => async (page) => {
+        await page.route(url, (route) => route.fulfill({ contentType: 'text/javascript', body: `(${fault})();` }));
+        await page.addInitScript((src) => {
+            document.addEventListener('readystatechange', () => {
+                const s = document.createElement('script');
+                s.src = src;
+                document.head.append(s);
+            }, { once: true });
+        }, url);
+    };
+    const cases = [
+        ['an extension\'s', (page) => page.addInitScript(fault)],
+        ['one of another origin', injected('http://extension.invalid/inject.js')],
+        ['one the host adds', injected('/cdn-cgi/inject.js')],
+    ];
+    for (const [name, inject] of cases) {
         test(name, async ({ page }) => {
+            let release;
+            const held = new Promise((r) => { release = r; });
+            await page.route(WASM, async (route) => { await held; await route.continue(); });
+            await inject(page);
+            await page.goto('/');
+            await expect.poll(() => page.evaluate(() => self.foreignFaults)).toBe(1);
+            release();
+            await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+            await page.evaluate(() => dispatchEvent(new Event('foreign-fault')));
+            expect(await page.evaluate(() => self.foreignFaults)).toBe(2);
+            await page.evaluate(() => new Promise((r) => setTimeout(r, 100)));
+            await expect(page.getByRole('alert')).toBeHidden();
+            await expect(page.getByRole('alertdialog')).toBeHidden();
+            await enter(page, CASES.find((c) => c.name === 'road'));
+            await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
+        });
+    }
+});
+
+test('a download that stalls: the loading note offers a reload', async ({ page }) => {
+    let stalled = true;
+    await page.route(WASM, (route) => { if (!stalled) route.continue(); }); // the first never answered
+    await page.goto('/');
+    const note = page.getByRole('status').filter({ hasText: 'Der Rechner wird geladen …' });
+    await expect(note).toBeVisible();
+    const reload = note.getByRole('button', { name: 'Neu laden' });
+    await expect(reload).toBeVisible({ timeout: 60_000 });
+    stalled = false;
+    await reload.click();
+    await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+    await expect(page.getByText('Der Rechner wird geladen …')).toBeHidden();
+});
+
+// No tap and no keystroke lost: what is done on the first frame, before the
+// core is ready, gives what the same done on a ready page gives, and the
+// entries typed meanwhile stay.
+test.describe('commands given while the core loads', () => {
+    const rows = [
+        {
+            name: 'a calculation, then entries typed without "Berechnen"',
+            async act(page) {
+                await enter(page, CASES.find((c) => c.name === 'road'));
+                await page.getByRole('textbox', { name: 'Pioniere', exact: true }).fill('99');
+            },
+            entries: ['99', '7', '5', '3', '1'],
+        },
+        {
+            name: 'two calculations and the expansion after the first, in order',
+            async act(page) {
+                await enter(page, CASES.find((c) => c.name === 'thousand'));
+                await page.getByRole('button', { name: 'Bedarf an Material zur Expansion' }).click();
+                const window = page.getByRole('dialog', { name: 'Angabe zum benötigten Material bei Expansion' });
+                await window.getByRole('checkbox', { name: 'Stoffe' }).check();
+                await window.getByRole('button', { name: 'Berechnen' }).click();
+                await window.getByRole('button', { name: 'Schließen' }).click();
+                await enter(page, CASES.find((c) => c.name === 'road'));
+            },
+            entries: ['12', '7', '5', '3', '1'],
+        },
+        {
+            name: 'a failed calculation: its box once the core is ready',
+            async act(page) {
+                await enter(page, CASES.find((c) => c.name === 'road'));
+                await enter(page, CASES.find((c) => c.name === 'bad-buerger'));
+            },
+            box: "'abc' is not a valid integer value.",
+            entries: ['1', '2', 'abc', '4', '5'],
+        },
+    ];
+    for (const row of rows) {
+        test(row.name, async ({ page, browser }) => {
+            let release;
+            const held = new Promise((r) => { release = r; });
+            await page.route(WASM, async (route) => { await held; await route.continue(); });
+            await page.goto('/');
+            await row.act(page);
+            expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
+            const saved = async (p, before = () => {}) => {
+                const file = p.waitForEvent('download');
+                await p.getByRole('button', { name: 'Datei speichern' }).click();
+                await before();
+                return fs.readFileSync(await (await file).path());
+            };
+            const dismiss = async (p) => {
+                if (!row.box) return;
+                const box = await errorBox(p);
+                await expect(box).toContainText(row.box);
+                await box.getByRole('button', { name: 'OK' }).click();
+            };
+            // Saved before the core is ready: once it is, after the commands
+            // before, and after their box, as on a ready page.
+            const bytes = await saved(page, async () => {
+                release();
+                await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+                await dismiss(page);
+            });
+
+            const ready = await browser.newPage();
+            await open(ready);
+            await row.act(ready);
+            await dismiss(ready);
+            const readyBytes = await saved(ready);
+            for (const p of [page, ready]) {
+                await expect.poll(() => new URL(p.url()).hash).toContain('Edit1=');
+                await settled(p);
+            }
+            expect(await results(page)).toEqual(await results(ready));
+            expect(page.url()).toBe(ready.url());
+            expect(bytes.equals(readyBytes)).toBe(true);
+            for (let k = 0; k < 5; ++k) {
+                await expect(page.getByRole('textbox', { name: TIERS[k], exact: true })).toHaveValue(row.entries[k]);
+            }
+            await ready.close();
+        });
+    }
+
+    // A link's entries fill the controls the user has not touched meanwhile.
+    test('entries typed into a link\'s page while it loads stay', async ({ page }) => {
+        let release;
+        const held = new Promise((r) => { release = r; });
+        await page.route(WASM, async (route) => { await held; await route.continue(); });
+        const link = '/#RadioGroup1=1&Edit1=100&Edit2=50&Edit3=0&Edit4=0&Edit5=0';
+        await page.goto(link);
+        await page.getByRole('textbox', { name: 'Siedler', exact: true }).fill('7');
+        release();
+        await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+        await expect(page.getByRole('textbox', { name: 'Pioniere', exact: true })).toHaveValue('100');
+        await expect(page.getByRole('textbox', { name: 'Siedler', exact: true })).toHaveValue('7');
+        await expect(page.getByRole('radio', { name: 'Einwohner', exact: true })).toBeChecked();
+        // 150 inhabitants eat 1.2 t a minute: the link's, not what was typed.
+        await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('1,2');
+        await settled(page);
+        expect(page.url()).toBe(new URL(link, page.url()).href);
+    });
+});
+
+test.describe('any error the page did not expect: the desktop\'s internal-error box, and the console', () => {
+    for (const kind of ['exception', 'rejection']) {
+        test(`an ${kind === 'exception' ? 'exception' : 'unhandled rejection'} of the page's own script`, async ({ page }) => {
             const logged = [];
             page.on('console', (m) => { if (m.type() === 'error') logged.push(m.text()); });
             page.on('pageerror', (e) => logged.push(e.message));
+            await plantFault(page);
             await open(page);
-            await page.evaluate(fault);
+            await setOff(page, kind);
             const box = await errorBox(page);
             await expect(box).toContainText('Interner Programmfehler: der Befehl wurde abgebrochen.');
             await expect.poll(() => logged.join('\n')).toContain('planted fault');
@@ -571,6 +790,83 @@ test('two copies of the site on one host keep their own offline copies', async (
     } finally {
         await context.setOffline(false);
         for (const c of copies) fs.rmSync(c, { recursive: true, force: true });
+    }
+});
+
+// Without a worker, or with caches that fail, the page works online and
+// says nothing. The caches fail inside the worker: a copy of the site
+// whose sw.js is spoilt first.
+test.describe('no service worker, or caches that fail: the page works online', () => {
+    const DENIED = "CacheStorage.prototype.open = () => Promise.reject(new DOMException('denied', 'QuotaExceededError'));";
+    const cases = [
+        ['a browser without service workers', async (page) => {
+            await page.addInitScript(() => { delete Navigator.prototype.serviceWorker; });
+        }],
+        ['a browser that refuses even the look at them', async (page) => {
+            await page.addInitScript(() => {
+                Object.defineProperty(Navigator.prototype, 'serviceWorker', {
+                    get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+                });
+            });
+        }],
+        ['a registration refused', async (page) => {
+            await page.addInitScript(() => {
+                ServiceWorkerContainer.prototype.register = () => Promise.reject(new DOMException('denied', 'SecurityError'));
+            });
+        }],
+        // The install fails: no worker.
+        ['caches that fail while the worker installs', null, DENIED, false],
+        // The worker installs and serves the next visit, but cannot read its cache.
+        ['caches that fail once the worker is installed', null, `addEventListener('fetch', () => { ${DENIED} });`, true],
+    ];
+    for (const [name, spoil, worker, controlled] of cases) {
+        test(name, async ({ page }) => {
+            const errors = [];
+            page.on('pageerror', (e) => errors.push(e.message));
+            const site = worker && copyOfSite('spoilt');
+            try {
+                if (worker) fs.writeFileSync(path.join(site, 'sw.js'), `${worker}\n${fs.readFileSync(path.join(site, 'sw.js'), 'utf8')}`);
+                if (spoil) await spoil(page);
+                const address = worker ? '/spoilt/' : '/';
+                if (worker) {
+                    // What became of the worker the page registers: activated, or redundant.
+                    await page.addInitScript(() => {
+                        if (!self.ServiceWorkerContainer) return; // about:blank
+                        const register = ServiceWorkerContainer.prototype.register;
+                        ServiceWorkerContainer.prototype.register = function (...args) {
+                            const registered = register.apply(this, args);
+                            self.workerSettled = registered.then((r) => new Promise((done) => {
+                                const w = r.installing || r.waiting || r.active;
+                                const check = () => { if (w.state === 'activated' || w.state === 'redundant') done(w.state); };
+                                w.addEventListener('statechange', check);
+                                check();
+                            }));
+                            return registered;
+                        };
+                    });
+                }
+                await open(page, address);
+                if (worker) {
+                    await expect.poll(() => page.evaluate(() => self.workerSettled), { timeout: 60_000 })
+                        .toBe(controlled ? 'activated' : 'redundant');
+                    // The next visit.
+                    await page.goto('about:blank');
+                    await open(page, `${address}#RadioGroup1=0&Edit1=12&Edit2=7&Edit3=5&Edit4=3&Edit5=1`);
+                    expect(await page.evaluate(() => !!navigator.serviceWorker.controller)).toBe(controlled);
+                    await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
+                } else {
+                    await page.reload();
+                }
+                await expect(page.locator('html[data-ready="true"]')).toBeAttached();
+                await enter(page, CASES.find((c) => c.name === 'road'));
+                await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
+                await expect(page.getByRole('alert')).toBeHidden();
+                await expect(page.getByRole('alertdialog')).toBeHidden();
+                expect(errors).toEqual([]);
+            } finally {
+                if (site) fs.rmSync(site, { recursive: true, force: true });
+            }
+        });
     }
 });
 

@@ -56,6 +56,99 @@ form2.querySelector('textarea').setSelectionRange(0, 0); // opens at the first l
 // Enter in an entry runs no command, as on the desktop.
 app.addEventListener('keydown', (e) => { if (e.key === 'Enter' && e.target.matches('input[type=text]')) e.preventDefault(); });
 
+// --- commands ------------------------------------------------------------
+
+// Each command's inputs by their desktop names: a choice's number of items
+// (a check box has two), or null for an entry. The expansion window's
+// controls carry its name in their ids.
+const commands = [
+    {
+        name: 'main', prefix: '', id: '', again: 'Button1.',
+        inputs: {
+            [T.populationModeChoice]: L.populationModes.length,
+            ...Object.fromEntries(L.tiers.map((t) => [t.entry, null])),
+        },
+    },
+    {
+        name: 'tax', prefix: '', id: '',
+        inputs: Object.fromEntries(L.tiers.map((t) => [t.taxChoice, L.taxLevels.length])),
+        reads: { command: 'main', prefix: 'Button6.' },
+    },
+    {
+        name: 'expansion', prefix: 'Form3.', id: 'Form3-',
+        inputs: {
+            ...Object.fromEntries(L.chainCosts.map((c) => [c.field, 2])),
+            [T.islandsField]: null, [T.marketHousesField]: null,
+        },
+        reads: { command: 'main', prefix: 'Form3.Button1.' },
+    },
+];
+const commandNamed = new Map(commands.map((c) => [c.name, c]));
+
+// What the controls hold now, or (start) what the page itself set them to:
+// what the user typed while the page loaded is no start value.
+function inputsOf(command, start = false) {
+    const inputs = {};
+    for (const [key, items] of Object.entries(command.inputs)) {
+        const control = document.getElementById(command.id + key);
+        if (items === null) {
+            inputs[key] = start ? control.defaultValue : control.value;
+        } else if (control.type === 'checkbox') {
+            inputs[key] = (start ? control.defaultChecked : control.checked) ? 1 : 0;
+        } else {
+            const chosen = [...app.querySelectorAll(`input[name="${key}"]`)].find((r) => (start ? r.defaultChecked : r.checked));
+            inputs[key] = chosen ? Number(chosen.value) : 0;
+        }
+    }
+    return inputs;
+}
+// The controls set to these inputs, as a user would; those in keep (keys)
+// keep what they hold.
+function showInputs(command, inputs, keep) {
+    for (const [key, value] of Object.entries(inputs)) {
+        if (keep.has(key)) continue;
+        const control = document.getElementById(command.id + key);
+        if (command.inputs[key] === null) control.value = value;
+        else if (control.type === 'checkbox') control.checked = value === 1;
+        else document.getElementById(`${key}-${value}`).checked = true;
+    }
+}
+for (const c of commands) c.start = inputsOf(c, true);
+const taxButton = byId('Button6');
+const errorBox = byId('error-box');
+
+// A command given before the core is ready runs once it is, in order, with
+// the inputs it was given (shown again where a link's replaced them, below):
+// a tap on the first frame is never lost, and what is typed meanwhile stays
+// typed. A box that one of them opens holds the rest until it is closed, as
+// the desktop's modal box would.
+let calc = null;
+const waiting = [];
+const whenReady = (f) => (calc && !waiting.length ? f() : waiting.push(f));
+function runWaiting() {
+    while (waiting.length) {
+        waiting.shift()();
+        if (errorBox.open) {
+            errorBox.addEventListener('close', runWaiting, { once: true });
+            return;
+        }
+    }
+}
+const userCommand = (name) => () => {
+    const command = commandNamed.get(name);
+    const inputs = inputsOf(command);
+    if (calc && !waiting.length) runCommand(name, inputs);
+    else waiting.push(() => { showInputs(command, inputs, typed.get(name)); runCommand(name, inputs); });
+};
+const on = (id, f) => byId(id).addEventListener('click', f);
+on('Button1', userCommand('main'));
+on('Button6', userCommand('tax'));
+on('Form3-Button1', userCommand('expansion'));
+on('Button2', () => whenReady(saveReport));
+on('Button4', () => whenReady(() => { preparePrint(); print(); }));
+on('Button3', () => { if (!form2.open) form2.show(); form2.querySelector('textarea').focus(); });
+on('Button5', () => { if (!form3.open) form3.showModal(); });
+
 // --- the core ------------------------------------------------------------
 
 // The module fetched while the page was parsed (the links in its head), the
@@ -73,25 +166,37 @@ function instantiate(create, compiled) {
 }
 // The locale's decimal symbol, as the desktop reads the regional settings.
 // The first call is made while the module is still on its way; the locale
-// data it needs is loaded by then (index.html's worker) or loads now.
+// data it needs is loaded by then (index.html's worker) or loads now. A
+// language Intl refuses ("C" from a system without a locale, an empty or
+// malformed tag) gives the page's own, German, as does a browser without
+// Intl.
 function decimalSeparator() {
-    const part = new Intl.NumberFormat(navigator.language)
-        .formatToParts(1.5).find((p) => p.type === 'decimal');
-    return (part ? part.value : '.').codePointAt(0);
+    for (const language of [navigator.language, document.documentElement.lang]) {
+        try {
+            const part = new Intl.NumberFormat(language).formatToParts(1.5).find((p) => p.type === 'decimal');
+            return (part ? part.value : '.').codePointAt(0);
+        } catch {
+            // the next
+        }
+    }
+    return ','.codePointAt(0);
 }
 let Module;
 let separator;
 try {
     if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly');
-    const loading = Promise.all([import('./velmora.mjs'), self.velmoraWasm]);
+    const core = new URL('./velmora.mjs', import.meta.url).href;
+    const loading = Promise.all([import(core).catch((e) => self.velmoraWhyFailed(e, core)), self.velmoraWasm]);
     separator = decimalSeparator();
     const [{ default: create }, compiled] = await loading;
     Module = await instantiate(create, compiled);
 } catch (error) {
-    self.velmoraStartFailed(typeof WebAssembly === 'object' ? 'load' : 'no-wasm');
+    // A request that failed or a file that arrived spoilt says so (index.html);
+    // anything else at the start is what this browser lacks.
+    self.velmoraStartFailed(typeof WebAssembly !== 'object' ? 'no-wasm' : (error && error.velmoraStart) || 'browser');
     throw error;
 }
-const calc = new Module.Calculator();
+calc = new Module.Calculator();
 Module.setDecimalSeparator(separator);
 // Read again when the browser's language changes.
 addEventListener('languagechange', () => Module.setDecimalSeparator(decimalSeparator()));
@@ -99,7 +204,6 @@ addEventListener('languagechange', () => Module.setDecimalSeparator(decimalSepar
 // --- the error box -------------------------------------------------------
 
 const errorText = byId('error-text');
-const errorBox = byId('error-box');
 const errorOk = errorBox.querySelector('button');
 
 function showError(message) {
@@ -123,76 +227,29 @@ outputs.set(T.taxTotalField, byId(T.taxTotalField));
 const expansionOutputs = new Map();
 for (const m of L.materials) expansionOutputs.set(m.field, byId(`Form3-${m.field}`));
 
-// Every result after a command, read in one call per sheet.
+// What a main calculation writes that the page shows or a later command
+// reads: the results, and the inhabitants that the tax and the report read.
+const mainFields = [...outputs.keys(), ...L.tiers.map((t) => t.copy)];
+let mainTexts = null;
+
+// Every result after a command, read in one call per sheet; whether the
+// main sheet's fields changed.
 function refresh() {
-    const show = (map, texts) => {
-        const all = texts([...map.keys()].join('\n')).split('\n');
+    const show = (map, all) => {
         let i = 0;
         for (const out of map.values()) {
             const text = all[i++];
             if (out.value !== text) out.value = text;
         }
     };
-    show(outputs, (names) => calc.texts(names));
-    show(expansionOutputs, (names) => calc.expansionTexts(names));
+    const texts = calc.texts(mainFields.join('\n'));
+    show(outputs, texts.split('\n'));
+    show(expansionOutputs, calc.expansionTexts([...expansionOutputs.keys()].join('\n')).split('\n'));
+    const changed = texts !== mainTexts;
+    mainTexts = texts;
+    return changed;
 }
 
-function choiceOf(name) {
-    const c = app.querySelector(`input[name="${name}"]:checked`);
-    return c ? Number(c.value) : 0;
-}
-
-const taxButton = byId('Button6');
-
-// --- commands --------------------------------------------------------------
-
-// Each command's inputs by their desktop names: a choice's number of items
-// (a check box has two), or null for an entry. The expansion window's
-// controls carry its name in their ids.
-const commands = [
-    {
-        name: 'main', prefix: '', id: '',
-        inputs: {
-            [T.populationModeChoice]: L.populationModes.length,
-            ...Object.fromEntries(L.tiers.map((t) => [t.entry, null])),
-        },
-    },
-    {
-        name: 'tax', prefix: '', id: '',
-        inputs: Object.fromEntries(L.tiers.map((t) => [t.taxChoice, L.taxLevels.length])),
-        reads: { command: 'main', prefix: 'Button6.' },
-    },
-    {
-        name: 'expansion', prefix: 'Form3.', id: 'Form3-',
-        inputs: {
-            ...Object.fromEntries(L.chainCosts.map((c) => [c.field, 2])),
-            [T.islandsField]: null, [T.marketHousesField]: null,
-        },
-        reads: { command: 'main', prefix: 'Form3.Button1.' },
-    },
-];
-const commandNamed = new Map(commands.map((c) => [c.name, c]));
-
-// What the controls hold now.
-function inputsOf(command) {
-    const inputs = {};
-    for (const [key, items] of Object.entries(command.inputs)) {
-        const control = document.getElementById(command.id + key);
-        if (items === null) inputs[key] = control.value;
-        else if (control.type === 'checkbox') inputs[key] = control.checked ? 1 : 0;
-        else inputs[key] = choiceOf(key);
-    }
-    return inputs;
-}
-// The controls set to these inputs, as a user would.
-function showInputs(command, inputs) {
-    for (const [key, value] of Object.entries(inputs)) {
-        const control = document.getElementById(command.id + key);
-        if (command.inputs[key] === null) control.value = value;
-        else if (control.type === 'checkbox') control.checked = value === 1;
-        else document.getElementById(`${key}-${value}`).checked = true;
-    }
-}
 function loadInputs(command, inputs) {
     const expansion = command.name === 'expansion';
     for (const [key, value] of Object.entries(inputs)) {
@@ -221,24 +278,20 @@ function saveFragment() {
 
 // Hands a command's inputs to the core, runs it and shows the results; a
 // success goes into the address with the inputs it used, a failure into
-// the error box.
-function runCommand(name, inputs) {
+// the error box (unless quiet: a link's run that failed when it was made),
+// and into the address too if it wrote fields before it failed.
+function runCommand(name, inputs, quiet = false) {
     const command = commandNamed.get(name);
     loadInputs(command, inputs);
     const error = run[name]();
-    refresh();
+    const wrote = refresh();
     taxButton.disabled = !calc.taxEnabled();
-    if (!error) {
-        plan.succeeded(name, inputs);
-        saveFragment();
-    }
-    showError(error);
+    if (!error) plan.succeeded(name, inputs);
+    else if (wrote && command.again) plan.failedPartly(name, inputs);
+    if (!error || (wrote && command.again)) saveFragment();
+    if (!quiet) showError(error);
     return !error;
 }
-const userCommand = (name) => () => runCommand(name, inputsOf(commandNamed.get(name)));
-const mainCommand = userCommand('main');
-const taxCommand = userCommand('tax');
-const expansionCommand = userCommand('expansion');
 
 // The report is composed afresh at every save or print, as on the desktop.
 function saveReport() {
@@ -263,33 +316,36 @@ addEventListener('beforeprint', preparePrint);
 
 refresh();
 
-const on = (id, f) => document.getElementById(id).addEventListener('click', f);
-on('Button1', mainCommand);
-on('Button6', taxCommand);
-on('Button2', saveReport);
-on('Button4', () => { preparePrint(); print(); });
-on('Button3', () => { if (!form2.open) form2.show(); form2.querySelector('textarea').focus(); });
-on('Button5', () => { if (!form3.open) form3.showModal(); });
-on('Form3-Button1', expansionCommand);
-
 // A link opens with the results it was made from: its commands run again,
 // each as a user would run it (the tax only once it is enabled), and the
-// address then says what the page shows. Another link within the page is
-// opened afresh, so that nothing of the old results stays.
-for (const c of commands) c.start = inputsOf(c);
+// address then says what the page shows; a control the user changed while
+// the page loaded keeps what they gave it. Another link within the page is
+// opened afresh, so that nothing of the old results stays. Then the
+// commands given meanwhile.
+const typed = new Map(commands.map((c) => {
+    const now = inputsOf(c);
+    return [c.name, new Set(Object.keys(now).filter((k) => String(now[k]) !== String(c.start[k])))];
+}));
 for (const step of plan.steps(location.hash)) {
     if (step.name === 'tax' && taxButton.disabled) continue;
     const command = commandNamed.get(step.name);
-    showInputs(command, step.inputs);
-    runCommand(step.name, step.inputs);
+    showInputs(command, step.inputs, typed.get(step.name));
+    runCommand(step.name, step.inputs, step.partly);
 }
 plan.write();
+runWaiting();
 addEventListener('hashchange', () => location.reload());
 app.removeAttribute('aria-busy');
 byId('start-loading').remove();
 document.documentElement.dataset.ready = 'true';
 
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    // Its own bytes name the build: checked at every start, past any HTTP cache.
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+// Its own bytes name the build: checked at every start, past any HTTP cache.
+// Without a worker (a private window, some in-app browsers, storage denied,
+// where Firefox throws at the mere look) the page works online all the same.
+if (location.protocol !== 'file:') {
+    try {
+        navigator.serviceWorker?.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
+    } catch {
+        // no worker
+    }
 }

@@ -141,7 +141,9 @@ self.addEventListener('fetch', (event) => {
     const started = request.mode === 'navigate' && event.resultingClientId;
     event.waitUntil((started ? startedHere(started) : Promise.resolve()).then(forgetOlderBuilds));
     event.respondWith((async () => {
-        const hit = ours ? await (await caches.open(CACHE)).match(file) : await fromOlderBuild(file);
+        // Caches that fail (storage full or denied): the network, as without a worker.
+        const hit = await (ours ? caches.open(CACHE).then((cache) => cache.match(file)) : fromOlderBuild(file))
+            .catch(() => undefined);
         return hit || fetch(request);
     })());
 });
