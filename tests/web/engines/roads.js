@@ -236,8 +236,11 @@ export const ROADS = [
         await u.check(window, ['checkbox', 'Stoffe']);
         await u.fill([window, ['textbox', 'Anzahl der Markthäuser']], '2');
         await u.click(window, ['button', 'Berechnen']);
-        const link = await u.address();
-        assert.match(new URL(link).hash, /Form3\.Edit2=2/);
+        // The address follows once the results are shown.
+        const link = await waitFor('the address', async () => {
+            const address = await u.address();
+            return /Form3\.Edit2=2/.test(new URL(address).hash) && address;
+        });
         const before = await u.results();
         const again = await ready(d, link);
         assert.deepEqual(await again.results(), before);
@@ -313,6 +316,3 @@ export const ROADS = [
         await d.resize(1280, 800);
     }],
 ];
-
-// Roads that wait for a change elsewhere: [name, reason, road].
-export const PENDING = [];

@@ -5,7 +5,6 @@
 // own (below).
 
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { launch } from './drivers.js';
