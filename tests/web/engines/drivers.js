@@ -260,6 +260,8 @@ class WebKitDriver extends Driver {
         };
         const server = spawn(process.env.VELMORA_WEBKITWEBDRIVER || '/usr/bin/WebKitWebDriver',
             [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', log, log], env: { ...process.env, ...xdg, ...env } });
+        // Not left behind by a run that ends without closing it.
+        process.once('exit', () => server.kill());
         const d = new WebKitDriver(name, base, work);
         d.server = server;
         // The browser saves into the XDG download folder of its home, unasked.
