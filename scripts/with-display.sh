@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs COMMAND on a private X server that goes away with it:
 #     with-display.sh COMMAND [ARGS...]
+# Its screen is 1280 × 1024, or VELMORA_SCREEN (WIDTHxHEIGHTxDEPTH): a window
+# draws nothing beyond the screen's edge.
 # The server picks a free display number itself (-displayfd), so several test
 # runs on one machine do not race for one. A server counts as started only
 # once a client has talked to it on the display it announced: while other
@@ -33,7 +35,7 @@ trap cleanup EXIT
 # with its log.
 start_server() {
     local fd_file="$work/display.$1" log="$work/xvfb.$1.log" pid _
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd_file" 2>"$log" &
+    Xvfb -displayfd 3 -screen 0 "${VELMORA_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$fd_file" 2>"$log" &
     pid=$!
     servers+=("$pid")
     for _ in $(seq 600); do

@@ -5,6 +5,7 @@ import { test as base, expect } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { CHAINS, findLayoutProblems } from './figures.js';
 
 export { expect };
 
@@ -37,10 +38,8 @@ export const test = base.extend({
     },
 });
 
-export const TIERS = ['Pioniere', 'Siedler', 'Bürger', 'Kaufleute', 'Aristokraten'];
-export const LEVELS = ['dunkelgrün', 'hellgrün', 'orange'];
+export { TIERS, LEVELS } from './figures.js';
 export const EXPANSION = 'Angabe zum benötigten Material bei Expansion';
-const CHAINS = ['Nahrung (Brot)', 'Stoffe', 'Alkohol', 'Rauchwaren', 'Lampenöl', 'Pralinen', 'Parfüm', 'Schmuck'];
 
 // Uncaught exceptions and console errors of a page, collected from its start.
 export function watchErrors(page) {
@@ -126,49 +125,8 @@ export async function settled(page) {
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(() => setTimeout(done, 0), 0))));
 }
 
-// What a user would see wrong in the shown part of the page (root: a CSS
-// selector; the windows and the box are outside the page's main part):
-// texts cut by their box, off the right edge or on top of each other, and a
-// page that scrolls sideways.
-export function layoutProblems(page, root = '#app') {
-    return page.evaluate((rootSelector) => {
-        const found = [];
-        const doc = document.documentElement;
-        if (doc.scrollWidth > doc.clientWidth) found.push(`horizontal scroll ${doc.scrollWidth} > ${doc.clientWidth}`);
-        // Boxes of the visible texts: each text node's own rectangle.
-        const boxes = [];
-        const walker = document.createTreeWalker(document.querySelector(rootSelector), NodeFilter.SHOW_TEXT);
-        for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-            if (!n.textContent.trim()) continue;
-            const host = n.parentElement;
-            if (!host.checkVisibility() || host.closest('dialog:not([open])')) continue;
-            const range = document.createRange();
-            range.selectNodeContents(n);
-            for (const r of range.getClientRects()) {
-                if (r.width && r.height) boxes.push({ text: n.textContent.trim(), r });
-            }
-            // Cut: the text is wider than the element that clips it.
-            for (let e = host; e && e !== document.body; e = e.parentElement) {
-                const style = getComputedStyle(e);
-                if (style.overflowX !== 'visible' && e.scrollWidth > e.clientWidth + 1) {
-                    found.push(`cut: ${n.textContent.trim()}`);
-                    break;
-                }
-            }
-            if (range.getBoundingClientRect().right > doc.clientWidth + 0.5) found.push(`off screen: ${n.textContent.trim()}`);
-        }
-        for (let i = 0; i < boxes.length; ++i) {
-            for (let j = i + 1; j < boxes.length; ++j) {
-                const a = boxes[i].r;
-                const b = boxes[j].r;
-                const dx = Math.min(a.right, b.right) - Math.max(a.left, b.left);
-                const dy = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
-                if (dx > 1 && dy > 1) found.push(`overlap: ${boxes[i].text} / ${boxes[j].text}`);
-            }
-        }
-        return found;
-    }, root);
-}
+// What a user would see wrong in the shown part of the page (figures.js).
+export const layoutProblems = (page, root = '#app') => page.evaluate(findLayoutProblems, root);
 
 // The whole page as a picture. A full-page capture drops the touch
 // emulation, and with it the coarse pointer's look: a screen as high as the

@@ -1,10 +1,17 @@
 #!/bin/sh
-# The browser tests of the web page, in Debian's Chromium through Playwright
-# Test (pinned in package-lock.json):
+# The browser tests of the web page: the whole suite in Debian's Chromium
+# through Playwright Test, then every user road (engines/) in Debian's
+# Firefox ESR over WebDriver BiDi (puppeteer-core) and WebKitGTK's
+# MiniBrowser through WebKitWebDriver (selenium-webdriver), all pinned in
+# package-lock.json:
 #
 #     tests/web/run.sh [WEB_BUILD [PLAYWRIGHT ARGUMENTS]]   # WEB_BUILD: build/web
 #
-# The site is WEB_BUILD/site. Installs what the tests need (chromium,
+# VELMORA_WEB_ENGINES names the engines of the roads ("firefox webkit", and
+# "chromium" too if asked; empty: none); a run given Playwright arguments
+# (a chosen part of the suite) runs no roads unless it names engines.
+#
+# The site is WEB_BUILD/site. Installs what the tests need (the browsers,
 # poppler-utils with apt; the npm packages into the build folder, npm's cache
 # there too, no browser download), builds the native reference program in
 # the native build folder (VELMORA_NATIVE_BUILD, build/dev) and writes the
@@ -14,13 +21,20 @@
 # configuration and temporary files included (the temporary files in a
 # private folder under /tmp, removed at the end, when the build folder is too
 # deep for the browser's socket). The screenshots land in its
-# screenshots/ (VELMORA_WEB_SCREENSHOTS moves them, e.g. to docs/).
+# screenshots/ (VELMORA_WEB_SCREENSHOTS moves them, e.g. to docs/). WebKit
+# runs on an X server of its own (scripts/with-display.sh), in a German
+# locale compiled into the work folder (LOCPATH: the system's stay as they are).
 set -eu
 
 . "$(dirname "$0")/setup.sh"
 repo=$web_repo
 web=$(cd "${1:-$repo/build/web}" && pwd)
 [ $# -eq 0 ] || shift
+if [ $# -eq 0 ]; then
+    engines=${VELMORA_WEB_ENGINES-firefox webkit}
+else
+    engines=${VELMORA_WEB_ENGINES-}
+fi
 native=${VELMORA_NATIVE_BUILD:-$repo/build/dev}
 work=${VELMORA_WEB_WORK:-$web/browser-tests}
 
@@ -28,6 +42,10 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 web_work_folder "$work"
 "$repo/scripts/ensure-packages.sh" chromium poppler-utils nodejs python3-brotli
+case " $engines " in *" firefox "*) "$repo/scripts/ensure-packages.sh" firefox-esr ;; esac
+case " $engines " in
+*" webkit "*) "$repo/scripts/ensure-packages.sh" webkit2gtk-driver locales xvfb xauth x11-utils ;;
+esac
 web_ensure_npm
 rm -rf "$work/reference" "$work/out"
 mkdir -p "$work/reference" "$work/out" "$work/screenshots"
@@ -51,4 +69,20 @@ export VELMORA_WEB_REPO="$repo" VELMORA_WEB_BUILD="$web"
 export VELMORA_WEB_REFERENCE="$work/reference" VELMORA_WEB_CASES="$repo/tests/web/cases.tsv"
 export VELMORA_WEB_SCREENSHOTS="${VELMORA_WEB_SCREENSHOTS:-$work/screenshots}"
 cd "$work"
-./node_modules/.bin/playwright test --config playwright.config.js "$@"
+status=0
+./node_modules/.bin/playwright test --config playwright.config.js "$@" || status=1
+[ -n "$engines" ] || exit "$status"
+
+# The roads in the other engines. WebKitGTK takes navigator.language from the
+# C library's locale, which must exist: de_DE compiled here once, not in /etc.
+rm -rf engines
+cp -R "$repo/tests/web/engines" engines
+if [ ! -f locale/de_DE.UTF-8/LC_CTYPE ]; then
+    rm -rf locale
+    mkdir -p locale
+    localedef -i de_DE -f UTF-8 locale/de_DE.UTF-8
+fi
+# A screen as high as the whole page at 360 px: WebKit's screenshots are its window's.
+LOCPATH="$work/locale" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=de_DE:de VELMORA_WEB_ENGINES="$engines" \
+    VELMORA_SCREEN=1280x4000x24 "$repo/scripts/with-display.sh" node --test-reporter=spec engines/run.js || status=1
+exit "$status"

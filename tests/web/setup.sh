@@ -40,6 +40,7 @@ web_work_folder() {
     export TMPDIR="$web_tmp"
     export npm_config_cache="$1/npm-cache" npm_config_update_notifier=false
     export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PLAYWRIGHT_BROWSERS_PATH="$1/playwright-browsers"
+    export PUPPETEER_SKIP_DOWNLOAD=1 PUPPETEER_CACHE_DIR="$1/puppeteer-browsers"
 }
 
 web_npm_packages() {

@@ -9,40 +9,18 @@ import {
     test, expect, layoutProblems, screenshotWhole, settled, buildAgain, buildName, copySite, filesOf, installed,
     watchTakeOver,
 } from './page.js';
+import {
+    TIERS, LEVELS, CHAINS, MATERIALS, EXPANSION_FIGURES, CASES, reference, referenceFile,
+} from './figures.js';
 
-const REFERENCE = process.env.VELMORA_WEB_REFERENCE;
 const OUT = process.env.VELMORA_WEB_OUT;
 const SCREENSHOTS = process.env.VELMORA_WEB_SCREENSHOTS || OUT;
-const TIERS = ['Pioniere', 'Siedler', 'Bürger', 'Kaufleute', 'Aristokraten'];
-const LEVELS = ['dunkelgrün', 'hellgrün', 'orange'];
 
 // The tests that write below the checkout besides the server and the
 // browser (a reference file read, a download, a site built anew,
 // screenshots): scripts/deep-checkout-test.sh runs them again from a deep
 // path.
 const BELOW_CHECKOUT = { tag: '@below-checkout' };
-
-const CASES = fs.readFileSync(process.env.VELMORA_WEB_CASES, 'utf8').split('\n')
-    .filter((l) => l && !l.startsWith('#'))
-    .map((l) => {
-        const c = l.split('\t');
-        while (c.length < 12) c.push('');
-        return { name: c[0], mode: Number(c[1]), entries: c.slice(2, 7), levels: c.slice(7, 12).map(Number) };
-    });
-
-function reference(name) {
-    const fields = {};
-    let error = null;
-    for (const line of fs.readFileSync(path.join(REFERENCE, `${name}.fields`), 'utf8').split('\n')) {
-        if (!line) continue;
-        const tab = line.indexOf('\t');
-        const [k, v] = [line.slice(0, tab), line.slice(tab + 1)];
-        if (k === '!error') error = v;
-        else fields[k] = v;
-    }
-    return { fields, error };
-}
-const referenceFile = (name) => fs.readFileSync(path.join(REFERENCE, `${name}.txt`));
 
 async function open(page, address = '/') {
     await page.goto(address);
@@ -252,17 +230,17 @@ test('the expansion materials window', async ({ page }) => {
     const markets = window.getByRole('textbox', { name: 'Anzahl der Markthäuser' });
     await expect(islands).toHaveValue('1');
     await expect(markets).toHaveValue('0');
-    const shown = async () => Promise.all(['Holz', 'Werkzeug', 'Ziegel', 'Mamor']
+    const shown = async () => Promise.all(MATERIALS
         .map((m) => window.getByRole('status', { name: m }).textContent()));
-    expect(await shown()).toEqual(['0', '0', '0', '0']);
+    expect(await shown()).toEqual(EXPANSION_FIGURES.opened);
     await window.getByRole('button', { name: 'Berechnen' }).click();
-    expect(await shown()).toEqual(['6', '4', '0', '0']);
-    for (const c of ['Nahrung (Brot)', 'Stoffe', 'Alkohol', 'Rauchwaren', 'Lampenöl', 'Pralinen', 'Parfüm', 'Schmuck']) {
+    expect(await shown()).toEqual(EXPANSION_FIGURES.firstEntries);
+    for (const c of CHAINS) {
         await window.getByRole('checkbox', { name: c }).check();
     }
     await window.getByRole('button', { name: 'Berechnen' }).click();
-    await expect(window.getByRole('status', { name: 'Holz' })).toHaveText('698');
-    expect(await shown()).toEqual(['698', '579', '566', '12']);
+    await expect(window.getByRole('status', { name: 'Holz' })).toHaveText(EXPANSION_FIGURES.everyChain[0]);
+    expect(await shown()).toEqual(EXPANSION_FIGURES.everyChain);
     // Modal: a click on the main window's "Produktionsketten" does nothing.
     await page.mouse.click(chains.x + chains.width / 2, chains.y + chains.height / 2);
     await expect(page.getByRole('dialog', { name: 'Produktionsketten' })).toBeHidden();
@@ -270,7 +248,7 @@ test('the expansion materials window', async ({ page }) => {
     await expect(window).toBeHidden();
     await page.getByRole('button', { name: 'Bedarf an Material zur Expansion' }).click();
     await expect(window.getByRole('checkbox', { name: 'Schmuck' })).toBeChecked();
-    expect(await shown()).toEqual(['698', '579', '566', '12']);
+    expect(await shown()).toEqual(EXPANSION_FIGURES.everyChain);
 });
 
 test.describe('the report', BELOW_CHECKOUT, () => {
