@@ -16,10 +16,6 @@ const SITE = process.env.VELMORA_WEB_SITE;
 const OUT = process.env.VELMORA_WEB_OUT;
 const SCREENSHOTS = process.env.VELMORA_WEB_SCREENSHOTS || OUT;
 
-// A start in the C locale, where WebKitGTK's navigator.language is "C", which
-// Intl refuses: the page falls back to German. Off until the page does.
-const C_LOCALE_ROAD = { skip: 'needs the language fallback' };
-
 for (const engine of ENGINES) {
     describe(engine, () => {
         const host = new Host(SITE, path.join(OUT, `${engine}-port`));
@@ -50,7 +46,8 @@ for (const engine of ENGINES) {
             });
         }
         if (engine === 'webkit') {
-            it('a start in the C locale: German, with "," as the decimal separator', C_LOCALE_ROAD, async () => {
+            // WebKitGTK's navigator.language is "C" there, which Intl refuses: the page falls back to German.
+            it('a start in the C locale: German, with "," as the decimal separator', async () => {
                 const c = await launch(engine, { work: OUT, base: host.base, env: { LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8', LANGUAGE: '' } });
                 try {
                     assert.equal(await c.open('/#RadioGroup1=0&Edit1=12'), 'ready');
