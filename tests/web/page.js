@@ -5,7 +5,7 @@ import { test as base, expect } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { CHAINS, findLayoutProblems } from './figures.js';
+import { CHAINS, LEVELS, TIERS, findLayoutProblems } from './figures.js';
 
 export { expect };
 
@@ -38,7 +38,7 @@ export const test = base.extend({
     },
 });
 
-export { TIERS, LEVELS } from './figures.js';
+export { TIERS, LEVELS };
 export const EXPANSION = 'Angabe zum benötigten Material bei Expansion';
 
 // Uncaught exceptions and console errors of a page, collected from its start.
