@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <cwctype>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -83,13 +82,21 @@ constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
 
 bool IsDrivePath(std::wstring_view path)
 {
-    return path.size() >= 3 && std::iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\';
+    const auto letter = [](wchar_t c) {
+        return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+    };
+    return path.size() >= 3 && letter(path[0]) && path[1] == L':' && path[2] == L'\\';
 }
 
 bool IsUncLink(std::wstring_view path)
 {
     return path.size() >= 4 &&
            ::CompareStringOrdinal(path.data(), 4, L"UNC\\", 4, TRUE) == CSTR_EQUAL;
+}
+
+QString QtPath(const std::wstring& native)
+{
+    return QDir::fromNativeSeparators(QString::fromStdWString(native));
 }
 
 // What a chosen name stands for, as Win32 opens it.
@@ -99,33 +106,36 @@ struct Win32Name {
 };
 
 // The one rule for every form of name (docs/windows.md has the table).
-// Qt's separators first: QDir drops the long-path prefix (\\?\C:\,
-// \\?\UNC\server\share), as it does for every path the dialog returns, and
-// LongPath adds it back; the name is then resolved as Win32 resolves names,
-// so "\\?\C:\Bericht." is the file "C:\Bericht" Explorer shows. A path
-// through the device namespace (\\.\C:\..., \\.\UNC\...) is the file it names;
-// only a device name itself (\\.\NUL, what NUL and nul.txt resolve to) is
-// written into: a volume, a disk or another namespace is never a report.
+// The long-path prefix (\\?\C:\, \\?\UNC\server\share) goes, as Qt drops it
+// from every path the dialog returns, and LongPath adds it back; the name is
+// then resolved as Win32 resolves names, so "\\?\C:\Bericht." is the file
+// "C:\Bericht" Explorer shows. A path through the device namespace
+// (\\.\C:\..., \\.\UNC\...) is the file it names; only a device name itself
+// (\\.\NUL, what NUL and nul.txt resolve to) is written into: a volume, a
+// disk or another namespace is never a report.
 Win32Name Resolve(const QString& path)
 {
-    const std::wstring typed = NativePath(path);
+    std::wstring typed = NativePath(path);
     if (typed.starts_with(kLongPrefix)) {
-        const std::wstring_view rest = std::wstring_view(typed).substr(kLongPrefix.size());
-        if (!IsDrivePath(rest) && !IsUncLink(rest) && rest.find(L'\\') != rest.npos)
+        const std::wstring rest = typed.substr(kLongPrefix.size());
+        if (IsUncLink(rest))
+            typed = L"\\\\" + rest.substr(4);
+        else if (IsDrivePath(rest) || rest.find(L'\\') == rest.npos)
+            typed = rest;
+        else
             return {Win32Name::Refused, path};
     }
-    const QString given = QDir::fromNativeSeparators(path);
+    const QString given = QtPath(typed);
     const std::optional<std::wstring> full = Win32FullPath(NativePath(given));
     if (!full)
         return {Win32Name::File, QFileInfo(given).absoluteFilePath()};
     if (!full->starts_with(kDeviceNamespace))
-        return {Win32Name::File, QDir::fromNativeSeparators(QString::fromStdWString(*full))};
+        return {Win32Name::File, QtPath(*full)};
     const std::wstring rest = full->substr(kDeviceNamespace.size());
     if (IsDrivePath(rest))
-        return {Win32Name::File, QDir::fromNativeSeparators(QString::fromStdWString(rest))};
+        return {Win32Name::File, QtPath(rest)};
     if (IsUncLink(rest))
-        return {Win32Name::File,
-                QDir::fromNativeSeparators(QString::fromStdWString(L"\\\\" + rest.substr(4)))};
+        return {Win32Name::File, QtPath(L"\\\\" + rest.substr(4))};
     if (rest.find(L'\\') == rest.npos && Win32FullPath(rest) == full)
         return {Win32Name::Device, QFileInfo(given).absoluteFilePath()};
     return {Win32Name::Refused, path};
