@@ -784,7 +784,15 @@ struct PathForm {
     bool needsShare = false; // \\localhost\<drive>$ must reach the folder
 };
 
-const std::string kLongerOldReport = kZeroReport + std::string(4096, 'x') + "\r\n";
+// Other bytes from the first on, so that a write into the old file shows.
+std::string LongerOldReport()
+{
+    std::string bytes;
+    while (bytes.size() <= 2 * kZeroReport.size())
+        bytes += "Alter Bericht\r\n";
+    return bytes;
+}
+const std::string kLongerOldReport = LongerOldReport();
 
 // What a file holds, in words, so that a failure does not print 5 KB.
 std::string Holding(const QString& path)
@@ -882,6 +890,12 @@ INSTANTIATE_TEST_SUITE_P(
         PathForm{"LongPrefixUnc",
                  [](const std::wstring& f) {
                      return L"\\\\?\\UNC\\" + Share(f).substr(2) + L"\\Bericht.txt";
+                 },
+                 FormOutcome::Saved, 0, true},
+        // Qt's separator conversion knows only "UNC" in capitals.
+        PathForm{"LongPrefixUncLowerCase",
+                 [](const std::wstring& f) {
+                     return L"\\\\?\\unc\\" + Share(f).substr(2) + L"\\Bericht.txt";
                  },
                  FormOutcome::Saved, 0, true},
         PathForm{"DeviceNamespace",
