@@ -112,7 +112,9 @@ struct Win32Name {
 // "C:\Bericht" Explorer shows. A path through the device namespace
 // (\\.\C:\..., \\.\UNC\...) is the file it names; only a device name itself
 // (\\.\NUL, what NUL and nul.txt resolve to) is written into: a volume, a
-// disk or another namespace is never a report.
+// disk or another namespace is never a report. Which names are devices
+// differs between Windows versions (nul.txt), so the system's answer
+// decides: a name is a device when Win32 resolves it to \\.\ and itself.
 Win32Name Resolve(const QString& path)
 {
     std::wstring typed = NativePath(path);
