@@ -25,9 +25,13 @@ namespace velmora
 // IgnoreFileSizeSignal.
 // On Windows the name is first resolved as Win32 resolves it: trailing
 // blanks and dots of the last name go ("Bericht " is the file "Bericht"),
-// "." and ".." are resolved. The temporary file has a short name in the same
-// folder, so every name the folder takes can be saved; it is written,
-// renamed and, on failure, deleted through its one open handle. The rename
+// "." and ".." are resolved, also behind \\?\ and \\.\ (\\.\C:\Bericht.txt
+// is the file C:\Bericht.txt, replaced as any other); a name that is neither
+// a file nor a device name (\\.\C:, \\?\Volume{...}\...) is EFCreateError
+// with the system's text for an invalid name, and nothing is opened. The
+// temporary file has a short name in the same folder, so every name the
+// folder takes can be saved; it is written, renamed and, on failure,
+// deleted through its one open handle. The rename
 // takes the old file's name even while other programs hold it open sharing
 // its deletion (a rename with POSIX semantics, where the file system has
 // one; elsewhere the classic rename, tried again for a moment, and the

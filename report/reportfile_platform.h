@@ -26,7 +26,10 @@ extern const CreateErrorCodes kCreateErrorCodes;
 // The chosen path made full as the system means it: on Windows as Win32
 // resolves a name (GetFullPathNameW: "." and ".." resolved, trailing blanks
 // and dots of the last name removed), so that the file written is the one
-// Explorer shows under that name; elsewhere the name exactly as typed.
+// Explorer shows under that name, also for the \\?\ and \\.\ forms of it;
+// a name that is neither a file nor a device name (a volume, a disk, another
+// namespace) is refused with EFCreateError. Elsewhere the name exactly as
+// typed.
 QString FullPath(const QString& path);
 
 // True when fullPath is longer than the system takes for a path as a whole.

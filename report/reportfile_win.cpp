@@ -1,6 +1,7 @@
-// Windows: names are resolved as Win32 resolves them, then written through
-// \\?\ names past MAX_PATH; device names are written into; a file is
-// blocked only by a handle that refuses delete sharing.
+// Windows: names are resolved as Win32 resolves them, in whichever form
+// they come, then written through \\?\ names past MAX_PATH; device names are
+// written into; a file is blocked only by a handle that refuses delete
+// sharing.
 
 #include "reportfile.h"
 #include "reportfile_platform.h"
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,9 +64,8 @@ std::wstring LongPath(const QString& absolutePath)
 
 // The path as Win32 resolves a name (GetFullPathNameW), or nothing when it
 // cannot.
-std::optional<std::wstring> Win32FullPath(const QString& path)
+std::optional<std::wstring> Win32FullPath(const std::wstring& native)
 {
-    const std::wstring native = NativePath(path);
     const DWORD length = ::GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
     if (length == 0)
         return std::nullopt;
@@ -76,28 +77,83 @@ std::optional<std::wstring> Win32FullPath(const QString& path)
     return full;
 }
 
-// Windows turns a device name in any folder (NUL, CON, COM1, LPT1, and with
-// an extension where the system still does) into the device's own path,
-// \\.\NAME; which names count differs between Windows versions, so the
-// system's answer decides.
-std::optional<std::wstring> DevicePath(const QString& target)
+constexpr std::wstring_view kDeviceNamespace = L"\\\\.\\";
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+
+bool IsDrivePath(std::wstring_view path)
 {
-    std::optional<std::wstring> full = Win32FullPath(target);
-    if (!full || !full->starts_with(L"\\\\.\\"))
-        return std::nullopt;
-    return full;
+    const auto letter = [](wchar_t c) {
+        return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+    };
+    return path.size() >= 3 && letter(path[0]) && path[1] == L':' && path[2] == L'\\';
+}
+
+bool IsUncLink(std::wstring_view path)
+{
+    return path.size() >= 4 &&
+           ::CompareStringOrdinal(path.data(), 4, L"UNC\\", 4, TRUE) == CSTR_EQUAL;
+}
+
+QString QtPath(const std::wstring& native)
+{
+    return QDir::fromNativeSeparators(QString::fromStdWString(native));
+}
+
+// What a chosen name stands for, as Win32 opens it.
+struct Win32Name {
+    enum Kind { File, Device, Refused } kind;
+    QString path; // File: the full path, Qt's separators; Device: the name as chosen
+};
+
+// The one rule for every form of name (docs/windows.md has the table).
+// The long-path prefix (\\?\C:\, \\?\UNC\server\share) goes, as Qt drops it
+// from every path the dialog returns, and LongPath adds it back; the name is
+// then resolved as Win32 resolves names, so "\\?\C:\Bericht." is the file
+// "C:\Bericht" Explorer shows. A path through the device namespace
+// (\\.\C:\..., \\.\UNC\...) is the file it names; only a device name itself
+// (\\.\NUL, what NUL and nul.txt resolve to) is written into: a volume, a
+// disk or another namespace is never a report. Which names are devices
+// differs between Windows versions (nul.txt), so the system's answer
+// decides: a name is a device when Win32 resolves it to \\.\ and itself.
+Win32Name Resolve(const QString& path)
+{
+    std::wstring typed = NativePath(path);
+    if (typed.starts_with(kLongPrefix)) {
+        const std::wstring rest = typed.substr(kLongPrefix.size());
+        if (IsUncLink(rest))
+            typed = L"\\\\" + rest.substr(4);
+        else if (IsDrivePath(rest) || rest.find(L'\\') == rest.npos)
+            typed = rest;
+        else
+            return {Win32Name::Refused, path};
+    }
+    const QString given = QtPath(typed);
+    const std::optional<std::wstring> full = Win32FullPath(NativePath(given));
+    if (!full)
+        return {Win32Name::File, QFileInfo(given).absoluteFilePath()};
+    if (!full->starts_with(kDeviceNamespace))
+        return {Win32Name::File, QtPath(*full)};
+    const std::wstring rest = full->substr(kDeviceNamespace.size());
+    if (IsDrivePath(rest))
+        return {Win32Name::File, QtPath(rest)};
+    if (IsUncLink(rest))
+        return {Win32Name::File, QtPath(L"\\\\" + rest.substr(4))};
+    if (rest.find(L'\\') == rest.npos && Win32FullPath(rest) == full)
+        return {Win32Name::Device, QFileInfo(given).absoluteFilePath()};
+    return {Win32Name::Refused, path};
 }
 
 } // namespace
 
 // A device name is left as typed: which names are devices is the system's
-// answer, asked again when writing (DevicePath).
+// answer, asked again when writing (WriteIfDevice). A name that is neither a
+// file nor a device is refused before anything is opened.
 QString FullPath(const QString& path)
 {
-    const std::optional<std::wstring> full = Win32FullPath(path);
-    if (!full || full->starts_with(L"\\\\.\\"))
-        return QFileInfo(path).absoluteFilePath();
-    return QDir::fromNativeSeparators(QString::fromStdWString(*full));
+    const Win32Name name = Resolve(path);
+    if (name.kind == Win32Name::Refused)
+        ThrowCreateError(path, SystemErrorText(ERROR_INVALID_NAME));
+    return name.path;
 }
 
 // Paths are opened and renamed with the \\?\ prefix, which lifts MAX_PATH;
@@ -109,7 +165,9 @@ bool PathTooLong(const QString&)
 
 bool WriteIfDevice(const QString& fullPath, const QString& target, const std::string& bytes)
 {
-    const std::optional<std::wstring> device = DevicePath(target);
+    if (Resolve(target).kind != Win32Name::Device)
+        return false;
+    const std::optional<std::wstring> device = Win32FullPath(NativePath(target));
     if (!device)
         return false;
     const HANDLE handle =

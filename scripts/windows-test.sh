@@ -51,6 +51,10 @@ wineboot >/dev/null 2>&1
 # every hide, two seconds each with none on this display: hundreds in the
 # window tests. Unmanaged, wine draws and moves them itself, as Windows does.
 wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
+# Wine reaches a UNC name \\server\share through dosdevices/unc/server/share:
+# the administrative share of C: for the UNC rows of tst_reportfile_forms.
+mkdir -p "$WINEPREFIX/dosdevices/unc/localhost"
+ln -sfn ../../c: "$WINEPREFIX/dosdevices/unc/localhost/c\$"
 # Qt and the MinGW runtime for the test programs; the zip and the installer
 # are run without these.
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")

@@ -767,6 +767,174 @@ TEST(WriteReportFile, ScannerHoldingTheOldFileForAMomentIsWaitedFor)
         << logged.join(QLatin1Char('\n')).toStdString();
 }
 
+// Every form of path Windows takes, chosen for a folder that holds an old
+// report longer than the new one: either the whole report replaces it, as
+// for an ordinary path, or "Cannot create file" with the system's text and
+// nothing changed; a device gets the bytes and no file appears. Each row
+// makes the path from the folder's native path (C:\...\tmp) and hands it
+// over natively; the dialog hands the same path with Qt's separators and
+// without the long-path prefix, which is what the save makes of any path.
+enum class FormOutcome { Saved, Refused, Device };
+
+struct PathForm {
+    const char* name;
+    std::function<std::wstring(const std::wstring& folder)> chosen;
+    FormOutcome outcome;
+    DWORD refusal = 0;       // the code whose text the refusal gives; 0: any
+    bool needsShare = false; // \\localhost\<drive>$ must reach the folder
+};
+
+// Other bytes from the first on, so that a write into the old file shows.
+std::string LongerOldReport()
+{
+    std::string bytes;
+    while (bytes.size() <= 2 * kZeroReport.size())
+        bytes += "Alter Bericht\r\n";
+    return bytes;
+}
+const std::string kLongerOldReport = LongerOldReport();
+
+// What a file holds, in words, so that a failure does not print 5 KB.
+std::string Holding(const QString& path)
+{
+    const std::string bytes = ReadAll(path);
+    if (bytes == kZeroReport)
+        return "the report";
+    if (bytes == kLongerOldReport)
+        return "the old report";
+    if (bytes.starts_with(kZeroReport))
+        return "the report, then " + std::to_string(bytes.size() - kZeroReport.size()) +
+               " bytes of the old one";
+    return std::to_string(bytes.size()) + " other bytes";
+}
+
+// The folder without its drive ("\users\...\tmp") and its drive letter.
+std::wstring Rooted(const std::wstring& folder)
+{
+    return folder.substr(2);
+}
+
+std::wstring Drive(const std::wstring& folder)
+{
+    return folder.substr(0, 1);
+}
+
+// The folder through the administrative share of its drive.
+std::wstring Share(const std::wstring& folder)
+{
+    return L"\\\\localhost\\" + Drive(folder) + L"$" + Rooted(folder);
+}
+
+class WriteReportFileForm : public testing::TestWithParam<PathForm>
+{
+};
+
+TEST_P(WriteReportFileForm, IsAWholeSaveOrAClearRefusal)
+{
+    const PathForm& form = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString report = dir.filePath(QStringLiteral("Bericht.txt"));
+    WriteFile(report, QByteArray::fromStdString(kLongerOldReport));
+    const std::wstring folder = WindowsPath(dir.path());
+    if (form.needsShare &&
+        ::GetFileAttributesW((Share(folder) + L"\\").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no share reaches the folder here: "
+                     << QString::fromStdWString(Share(folder)).toStdString()
+                     << " (Windows' administrative share; under wine the prefix's "
+                        "dosdevices/unc, as scripts/windows-test.sh makes it)";
+    const QString chosen = QString::fromStdWString(form.chosen(folder));
+
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const std::string message = SaveMessage(chosen);
+    QDir::setCurrent(before);
+
+    const std::string refused = "Cannot create file \"" + Native(chosen) + "\". ";
+    switch (form.outcome) {
+    case FormOutcome::Saved:
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(Holding(report), "the report");
+        break;
+    case FormOutcome::Device:
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(Holding(report), "the old report");
+        break;
+    case FormOutcome::Refused:
+        if (form.refusal)
+            EXPECT_EQ(message, refused + SystemErrorText(static_cast<int>(form.refusal)));
+        else
+            EXPECT_TRUE(message.starts_with(refused)) << message;
+        EXPECT_EQ(Holding(report), "the old report");
+        break;
+    }
+    // Nothing else: no file under another name, no temporary file.
+    EXPECT_EQ(FilesBelow(dir.path()), QStringList{report});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, WriteReportFileForm,
+    testing::Values(
+        PathForm{"DrivePath", [](const std::wstring& f) { return f + L"\\Bericht.txt"; },
+                 FormOutcome::Saved},
+        PathForm{"TrailingBlank", [](const std::wstring& f) { return f + L"\\Bericht.txt "; },
+                 FormOutcome::Saved},
+        PathForm{"LongPrefix",
+                 [](const std::wstring& f) { return L"\\\\?\\" + f + L"\\Bericht.txt"; },
+                 FormOutcome::Saved},
+        // Not taken literally (as Qt drops the prefix for the dialog's paths):
+        // the file Explorer shows, not one it cannot open.
+        PathForm{"LongPrefixTrailingDot",
+                 [](const std::wstring& f) { return L"\\\\?\\" + f + L"\\Bericht.txt."; },
+                 FormOutcome::Saved},
+        PathForm{"LongPrefixUnc",
+                 [](const std::wstring& f) {
+                     return L"\\\\?\\UNC\\" + Share(f).substr(2) + L"\\Bericht.txt";
+                 },
+                 FormOutcome::Saved, 0, true},
+        // Qt's separator conversion knows only "UNC" in capitals.
+        PathForm{"LongPrefixUncLowerCase",
+                 [](const std::wstring& f) {
+                     return L"\\\\?\\unc\\" + Share(f).substr(2) + L"\\Bericht.txt";
+                 },
+                 FormOutcome::Saved, 0, true},
+        PathForm{"DeviceNamespace",
+                 [](const std::wstring& f) { return L"\\\\.\\" + f + L"\\Bericht.txt"; },
+                 FormOutcome::Saved},
+        // Resolved as Win32 resolves names: ".." and the trailing dot go.
+        PathForm{
+            "DeviceNamespaceResolved",
+            [](const std::wstring& f) { return L"\\\\.\\" + f + L"\\fehlt\\..\\Bericht.txt."; },
+            FormOutcome::Saved},
+        PathForm{"Unc", [](const std::wstring& f) { return Share(f) + L"\\Bericht.txt"; },
+                 FormOutcome::Saved, 0, true},
+        PathForm{"UncMissingShare",
+                 [](const std::wstring&) {
+                     return std::wstring(L"\\\\localhost\\velmora-fehlt$\\Bericht.txt");
+                 },
+                 FormOutcome::Refused, ERROR_PATH_NOT_FOUND},
+        // The working folder is the test's folder.
+        PathForm{"DriveRelative", [](const std::wstring& f) { return Drive(f) + L":Bericht.txt"; },
+                 FormOutcome::Saved},
+        PathForm{"Rooted", [](const std::wstring& f) { return Rooted(f) + L"\\Bericht.txt"; },
+                 FormOutcome::Saved},
+        PathForm{"DeviceNamespaceNul",
+                 [](const std::wstring&) { return std::wstring(L"\\\\.\\NUL"); },
+                 FormOutcome::Device},
+        PathForm{"LongPrefixNul", [](const std::wstring&) { return std::wstring(L"\\\\?\\NUL"); },
+                 FormOutcome::Device},
+        PathForm{"DeviceNamespaceMissingPort",
+                 [](const std::wstring&) { return std::wstring(L"\\\\.\\LPT9"); },
+                 FormOutcome::Refused},
+        // Neither a file on a drive or a share nor a device name: never opened.
+        PathForm{"VolumeGuidPath",
+                 [](const std::wstring&) {
+                     return std::wstring(
+                         L"\\\\?\\Volume{00000000-0000-0000-0000-000000000000}\\Bericht.txt");
+                 },
+                 FormOutcome::Refused, ERROR_INVALID_NAME}),
+    [](const testing::TestParamInfo<PathForm>& row) { return row.param.name; });
+
 #endif
 
 } // namespace
