@@ -45,7 +45,7 @@ for file in "$check"/first/*; do
     else
         failed=1
         echo "DIFFERS: $name" >&2
-        diffoscope --no-progress --text - --max-report-size 200000 "$file" "$check/second/$name" >&2 || true
+        diffoscope --no-progress --text - "$file" "$check/second/$name" | head -n 3000 >&2 || true
     fi
 done
 for file in "$check"/second/*; do

@@ -137,17 +137,19 @@ date=$(awk -v v="$shown" '$1 == "##" && $2 == v { print substr($3, 2, 10) }' NEW
     echo
     echo "| Datei | Größe | für |"
     echo "|---|---|---|"
-    for file in "$out"/*; do
-        name=$(basename "$file")
+    # In a fixed order and with sizes in the C locale: the notes must not
+    # depend on the caller's language.
+    for name in velmora_"$version"_amd64.deb "velmora-$version-windows-x64.zip" "velmora-$version-setup.exe" \
+        "velmora-$version-web.zip" "velmora-$version.tar.gz"; do
         case $name in
         *.deb) what="Debian 12 und Ubuntu: \`sudo apt install ./$name\`" ;;
         *-windows-x64.zip) what="Windows, ohne Installation: auspacken, Velmora.exe starten" ;;
         *-setup.exe) what="Windows: Installationsprogramm" ;;
         *-web.zip) what="die Webseite, für jeden Server statischer Dateien" ;;
         *.tar.gz) what="der Quelltext" ;;
-        *) continue ;;
         esac
-        echo "| \`$name\` | $(numfmt --to=iec-i --suffix=B "$(stat -c %s "$file")") | $what |"
+        [[ -f $out/$name ]] || continue
+        echo "| \`$name\` | $(LC_ALL=C numfmt --to=iec-i --suffix=B "$(stat -c %s "$out/$name")") | $what |"
     done
     echo
     echo "Prüfen, ob ein Download vollständig und unverändert ist:"
@@ -156,4 +158,4 @@ date=$(awk -v v="$shown" '$1 == "##" && $2 == v { print substr($3, 2, 10) }' NEW
 
 echo "release: $tag_note"
 echo "release: built into ${out#"$top"/}/:"
-(cd "$out" && LC_ALL=C stat -c '%10s  %n' -- *)
+(cd "$out" && export LC_ALL=C && stat -c '%10s  %n' -- *)
