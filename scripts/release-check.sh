@@ -33,8 +33,12 @@ echo "release-check: second build, in $second, a day later, TZ=Pacific/Kiritimat
 (
     cd "$second"
     umask 077
-    export TZ=Pacific/Kiritimati LOCPATH=$locales LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
-    faketime -f +1d scripts/release.sh --no-windows --out "$check/second"
+    # Through env: this shell would look for the language before LOCPATH.
+    # NO_FAKE_STAT: files keep their real times, or a copy that keeps a
+    # file's time (cmake --install) dates it a day ahead, and ninja never
+    # finds its build file up to date.
+    env TZ=Pacific/Kiritimati LOCPATH="$locales" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 NO_FAKE_STAT=1 \
+        faketime -f +1d scripts/release.sh --no-windows --out "$check/second"
 ) >"$check/second.log" 2>&1 || { tail -n 40 "$check/second.log" >&2; exit 1; }
 
 failed=0
