@@ -122,7 +122,7 @@ fi
 
 # --- checksums and notes ------------------------------------------------------------
 
-(cd "$out" && LC_ALL=C ls | grep -v '^SHA256SUMS$' | xargs sha256sum >SHA256SUMS)
+(cd "$out" && export LC_ALL=C && files=(*) && sha256sum -- "${files[@]}" >SHA256SUMS)
 
 # NEWS.md's entry of this version, without its heading.
 changes=$(awk -v v="$shown" '/^## / { if (inside) exit; inside = ($2 == v); next } inside' NEWS.md)

@@ -3,6 +3,8 @@
 # good changelog and metainfo (as the build wrote them) and a page, each
 # spoilt in one way per case.
 #   check-version-cases.sh SOURCE_DIR VERSION CHANGELOG METAINFO
+# The spoils are quoted to be expanded by eval, in their case:
+# shellcheck disable=SC2016,SC2034
 set -euo pipefail
 src=${1:?source dir}
 version=${2:?version}
