@@ -32,11 +32,8 @@ velmora_source_date_epoch() {
     fi
     local top
     top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-    if [[ -e $top/.git ]]; then
-        git -C "$top" log -1 --format=%ct
-    else
+    [[ -e $top/.git ]] && command -v git >/dev/null && git -C "$top" log -1 --format=%ct 2>/dev/null ||
         stat -c %Y "$top/CMakeLists.txt"
-    fi
 }
 
 velmora_export_source_date_epoch() {
