@@ -66,6 +66,11 @@ export VELMORA_WERROR=${VELMORA_WERROR:-OFF}
 scripts/ensure-packages.sh git gzip zip strip-nondeterminism dpkg-dev
 echo "release: $version ($shown), commit $(git rev-parse --short HEAD), SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
 
+# rcc writes SOURCE_DATE_EPOCH into the program (as the time of each
+# resource file), but the build does not know it as an input: a build folder
+# of an earlier commit would keep the earlier time. rcc runs again.
+rm -f build/package/resources/.rcc/qrc_*.cpp build/windows/resources/.rcc/qrc_*.cpp
+
 rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
