@@ -7,8 +7,11 @@ PRESET ?= dev
 # (CMakeLists.txt), so a build folder CI used builds for you without it again.
 export VELMORA_WERROR ?= OFF
 BUILD_DIR := build/$(PRESET)
+# One time for everything a build stamps (scripts/lib/version.sh): the last
+# commit's, unless given; the same commit then builds the same bytes.
+export SOURCE_DATE_EPOCH ?= $(shell bash -c '. scripts/lib/version.sh && velmora_source_date_epoch')
 
-.PHONY: all deps build run test bench screenshots format clean package windows web web-serve
+.PHONY: all deps build run test bench screenshots format clean package windows web web-serve release
 
 all: build
 
@@ -30,7 +33,7 @@ test: build
 bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release
-	@scripts/run-bench.sh build/release
+	@scripts/run-bench.sh build/bench
 
 # The Debian package, from a release build of its own: build/package/velmora_*.deb
 package: deps
@@ -47,6 +50,10 @@ windows:
 # The web page: build/web/site, served as it is by any static web server.
 web:
 	@scripts/web.sh
+
+# Every download, its checksums and notes: build/release/ (docs/release.md).
+release:
+	@scripts/release.sh
 
 # Served as a host serves it: compressed (brotli, gzip), hashed names cached for good.
 web-serve: web

@@ -49,7 +49,8 @@ cp -R "$here/build/web/site" build/web/site
 # scripts are written, and a release test builds a new site.
 mkdir -p build/web/web
 cp -R "$here/build/web/web/module" "$here/build/web/web/velmora_layout.js" "$here/build/web/web/velmora_layout.wasm" build/web/web/
-node web/prerender.mjs web/site build/web/web/module build/web/web/velmora_layout.js build/web/site
+node web/prerender.mjs web/site build/web/web/module build/web/web/velmora_layout.js build/web/site \
+    "$(source scripts/lib/version.sh && velmora_project_version)"
 if [[ -d $here/build/web/browser-tests/node_modules ]]; then
     cp -R "$here/build/web/browser-tests/node_modules" build/web/browser-tests/
 fi

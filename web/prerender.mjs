@@ -6,20 +6,23 @@
 //   host may cache them for good;
 // - the page's security policy, with the hashes of its inline scripts, and
 //   _headers, the file of cache rules that some hosts read;
-// - sw.js with the build's name and every file of the site with its hash.
+// - sw.js with the build's name (the version and a hash of every file) and
+//   every file of the site with its hash.
 //
-//     node prerender.mjs SOURCE MODULE LAYOUT_PROGRAM SITE
+//     node prerender.mjs SOURCE MODULE LAYOUT_PROGRAM SITE VERSION
 //
 // SOURCE: web/site; MODULE: the folder of velmora.mjs and velmora.wasm;
 // LAYOUT_PROGRAM: velmora_layout.js; SITE: the site, whose artwork, icons
-// and licences the build has copied there already.
+// and licences the build has copied there already; VERSION: the project's,
+// 1.0.6.
 
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [source, moduleDir, layoutProgram, site] = process.argv.slice(2);
+const [source, moduleDir, layoutProgram, site, version] = process.argv.slice(2);
+if (!/^\d+\.\d+\.\d+$/.test(version ?? '')) throw new Error(`no project version: ${version}`);
 
 // --- just enough of a document for dom.js's el() ---------------------------
 
@@ -175,7 +178,7 @@ for (const [rule, file] of [...rules].sort(([a], [b]) => (a < b ? -1 : 1))) {
 }
 fs.writeFileSync(path.join(site, '_headers'), headers);
 const sorted = Object.fromEntries(Object.entries(files).sort(([a], [b]) => (a < b ? -1 : 1)));
-const build = hash(JSON.stringify(sorted)).slice(0, 16);
+const build = `${version}-${hash(JSON.stringify(sorted)).slice(0, 16)}`;
 const sw = fs.readFileSync(path.join(source, 'sw.js'), 'utf8')
     .replace("const BUILD = '';", `const BUILD = '${build}';`)
     .replace('const FILES = {};', `const FILES = ${JSON.stringify(sorted, null, 1)};`);

@@ -17,3 +17,26 @@ velmora_shown_version() {
         { echo "no project version in CMakeLists.txt" >&2; return 1; }
     echo "${BASH_REMATCH[1]}.${BASH_REMATCH[2]}${BASH_REMATCH[3]}"
 }
+
+# SOURCE_DATE_EPOCH: the one time that every build step writes into what it
+# makes (archive entries, the Debian package, the Windows files), so that a
+# rebuild of the same commit gives the same bytes. Taken as set; otherwise
+# the last commit's time, or, in an unpacked source archive (no .git), the
+# time git archive gave every file.
+#   velmora_source_date_epoch          prints it
+#   velmora_export_source_date_epoch   sets and exports it
+velmora_source_date_epoch() {
+    if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+        echo "$SOURCE_DATE_EPOCH"
+        return
+    fi
+    local top
+    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    [[ -e $top/.git ]] && command -v git >/dev/null && git -C "$top" log -1 --format=%ct 2>/dev/null ||
+        stat -c %Y "$top/CMakeLists.txt"
+}
+
+velmora_export_source_date_epoch() {
+    SOURCE_DATE_EPOCH=$(velmora_source_date_epoch)
+    export SOURCE_DATE_EPOCH
+}

@@ -166,7 +166,7 @@ export function buildAgain(site, { wasm = false } = {}) {
         module = other;
     }
     execFileSync(process.execPath, [path.join(repo, 'web/prerender.mjs'), source,
-        module, path.join(build, 'web/velmora_layout.js'), site]);
+        module, path.join(build, 'web/velmora_layout.js'), site, process.env.VELMORA_WEB_VERSION]);
 }
 export const buildName = (page) => page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--build').trim());
 

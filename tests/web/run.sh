@@ -66,6 +66,9 @@ web_serve "$work/site" "$work"
 cp "$repo/tests/web/"*.js "$work/"
 export VELMORA_WEB_URL="$web_url" VELMORA_WEB_SITE="$work/site" VELMORA_WEB_OUT="$work/out"
 export VELMORA_WEB_REPO="$repo" VELMORA_WEB_BUILD="$web"
+# The version a test's own build of the site is named by (web/prerender.mjs).
+VELMORA_WEB_VERSION=$(bash -c '. "$1/scripts/lib/version.sh" && velmora_project_version' _ "$repo")
+export VELMORA_WEB_VERSION
 export VELMORA_WEB_REFERENCE="$work/reference" VELMORA_WEB_CASES="$repo/tests/web/cases.tsv"
 export VELMORA_WEB_SCREENSHOTS="${VELMORA_WEB_SCREENSHOTS:-$work/screenshots}"
 cd "$work"
