@@ -530,16 +530,12 @@ test.describe('an error of a script that is not the page\'s own', () => {
             }, { once: true });
         }, url);
     };
-    // The page's policy refuses a script of another origin; it runs where the
-    // policy does not reach it (a browser exempting an extension's script),
-    // which bypassCSP plays, and its error reaches the page muted.
     const cases = [
         ['an extension\'s', (page) => page.addInitScript(fault)],
-        ['one of another origin', injected('http://extension.invalid/inject.js'), { bypassCSP: true }],
+        ['one of another origin', injected('http://extension.invalid/inject.js')],
         ['one the host adds', injected('/cdn-cgi/inject.js')],
     ];
-    for (const [name, inject, options = {}] of cases) test.describe(() => {
-        test.use(options);
+    for (const [name, inject] of cases) {
         test(name, async ({ page }) => {
             let release;
             const held = new Promise((r) => { release = r; });
@@ -557,7 +553,7 @@ test.describe('an error of a script that is not the page\'s own', () => {
             await enter(page, CASES.find((c) => c.name === 'road'));
             await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
         });
-    });
+    }
 });
 
 test('a download that stalls: the loading note offers a reload', async ({ page }) => {
