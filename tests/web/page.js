@@ -5,7 +5,7 @@ import { test as base, expect } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { CHAINS, findLayoutProblems } from './figures.js';
+import { TIERS, LEVELS, CHAINS, findLayoutProblems } from './figures.js';
 
 export { expect };
 
