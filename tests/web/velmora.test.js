@@ -522,6 +522,15 @@ test.describe('an error of a script that is not the page\'s own', () => {
     };
     const injected = (url) => async (page) => {
         await page.route(url, (route) => route.fulfill({ contentType: 'text/javascript', body: `(${fault})();` }));
+        // A host that adds another origin's script must allow it in the page's policy too.
+        const origin = /^https?:/.test(url) && new URL(url).origin;
+        if (origin) {
+            await page.route((u) => u.pathname === '/', async (route) => {
+                const response = await route.fetch();
+                const body = (await response.text()).replace("script-src 'self'", `script-src 'self' ${origin}`);
+                await route.fulfill({ response, body });
+            });
+        }
         await page.addInitScript((src) => {
             document.addEventListener('readystatechange', () => {
                 const s = document.createElement('script');
