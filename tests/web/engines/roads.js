@@ -265,6 +265,45 @@ export const ROADS = [
         }
     }],
 
+    // The roads fail on any report of the page's policy; this one shows that
+    // the engine holds the page to it: what it forbids is refused (an
+    // inline script, eval from a task of the page's own), and then reported.
+    ['the page\'s security policy is in force', async (d, run) => {
+        const u = await ready(d, `/${ROAD_LINK}`);
+        assert.equal(await u.text([['status', 'Nahrung']]), '3,336');
+        const tried = await d.run(() => new Promise((done) => {
+            const seen = window.__policyProbe = [];
+            addEventListener('securitypolicyviolation', (e) => seen.push(e.disposition || 'enforce'));
+            const inline = document.createElement('script');
+            inline.textContent = 'self.__inlineRan = true';
+            document.head.append(inline);
+            setTimeout(() => {
+                let evaluated;
+                try {
+                    evaluated = String(eval('1'));
+                } catch (e) {
+                    evaluated = e.name;
+                }
+                done({ inline: self.__inlineRan ? 'ran' : 'refused', eval: evaluated });
+            });
+        }));
+        assert.deepEqual(tried, { inline: 'refused', eval: 'EvalError' });
+        const seen = await waitFor('both refusals reported', async () => {
+            const s = await d.run(() => window.__policyProbe);
+            return s.filter((x) => x === 'enforce').length >= 2 && s;
+        });
+        assert.equal(seen.filter((x) => x === 'enforce').length, 2);
+        // A page that came through the host (not from the worker) carries the
+        // same policy report-only too: its reports reach the host.
+        const copies = seen.filter((x) => x === 'report').length;
+        await waitFor('the reports at the host', () => run.host.reports.length >= copies);
+        const taken = [...await d.takeErrors(), ...run.host.takeReports()];
+        assert.deepEqual(taken.filter((e) => !/^policy violation|Content.Security.Policy/i.test(e)), []);
+        assert.ok(taken.length >= 2, 'the refusals among the page\'s errors');
+        await u.calculate(caseNamed('thousand'));
+        assert.equal(await u.text([['status', 'Nahrung']]), '40');
+    }],
+
     ['narrow and wide: every text whole, nothing overlapping; screenshots', async (d, run) => {
         for (const [width, height] of [[360, 740], [1280, 800]]) {
             await d.resize(width, height);
