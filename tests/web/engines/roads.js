@@ -319,7 +319,9 @@ export const ROADS = [
         await d.resize(1280, 800);
     }],
 
-    ['axe-core, WCAG 2.2 A and AA: no violation on any view, wide and narrow', async (d) => {
+    // The windows and the box are checked here too, on the way: whole texts,
+    // nothing overlapping, and a screenshot of the screen as it shows them.
+    ['axe-core, WCAG 2.2 A and AA: no violation on any view, wide and narrow; the windows whole', async (d, run) => {
         for (const [width, height] of [[1280, 800], [360, 740]]) {
             await d.resize(width, height);
             const u = await ready(d);
@@ -327,30 +329,39 @@ export const ROADS = [
             const views = [
                 ['rechner', () => u.calculate({ mode: 0, entries: ['1000', '1000', '1000', '1000', '1000'] })],
                 ['steuer', () => u.tax([1, 1, 1, 1, 1])],
-                ['produktionsketten', async () => {
+                ['produktionsketten', '#Form2', async () => {
                     await u.tab('Rechner');
                     await u.click(['button', 'Produktionsketten']);
                 }],
-                ['expansion', async () => {
+                ['expansion', '#Form3', async () => {
                     await u.click(['dialog', 'Produktionsketten'], ['button', 'Schließen']);
                     await u.openExpansion();
                     await u.check(window, ['checkbox', 'Parfüm']);
                     await u.click(window, ['button', 'Berechnen']);
                 }],
-                ['fehler', async () => {
+                ['fehler', '#error-box', async () => {
                     await u.fill([window, ['textbox', 'Anzahl der Markthäuser']], 'zwei');
                     await u.click(window, ['button', 'Berechnen']);
                     await u.waitForBox();
                 }],
             ];
             const violations = [];
-            for (const [view, reach] of views) {
+            const layout = [];
+            for (const [view, ...rest] of views) {
+                const reach = rest.pop();
+                const [root] = rest;
                 await reach();
                 const found = await u.axe();
                 violations.push(...found.violations.map((v) => `${width}: ${view}: ${v}`));
                 assert.ok(found.passes.includes('target-size'), `${width}: ${view}: target-size ran`);
+                if (!root) continue;
+                // From its top: a scrolled window's content passes below its title bar.
+                await d.run((r) => { document.querySelector(r).scrollTop = 0; }, root);
+                layout.push(...(await u.layoutProblems(root)).map((p) => `${width}: ${view}: ${p}`));
+                await d.screenshot(path.join(run.screenshots, `${run.engine}-${view}-${width}x${height}.png`), { whole: false });
             }
             assert.deepEqual(violations, []);
+            assert.deepEqual(layout, []);
         }
         await d.resize(1280, 800);
     }],
