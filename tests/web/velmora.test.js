@@ -586,6 +586,7 @@ test.describe('commands given while the core loads', () => {
     const rows = [
         {
             name: 'a calculation, then entries typed without "Berechnen"',
+            firstView: true,
             async act(page) {
                 await enter(page, CASES.find((c) => c.name === 'road'));
                 await page.getByRole('textbox', { name: 'Pioniere', exact: true }).fill('99');
@@ -607,6 +608,7 @@ test.describe('commands given while the core loads', () => {
         },
         {
             name: 'a failed calculation: its box once the core is ready',
+            firstView: true,
             async act(page) {
                 await enter(page, CASES.find((c) => c.name === 'road'));
                 await enter(page, CASES.find((c) => c.name === 'bad-buerger'));
@@ -615,12 +617,25 @@ test.describe('commands given while the core loads', () => {
             entries: ['1', '2', 'abc', '4', '5'],
         },
     ];
-    for (const row of rows) {
+    // Held back: the core alone, or the page's script too (the first frame
+    // drawn, its buttons not yet wired: the head's script keeps their taps).
+    // The rows that stay on the calculator's first view take both.
+    const variants = rows.flatMap((row) => [
+        { ...row, held: [WASM] },
+        ...(row.firstView ? [{ ...row, name: `${row.name}, before the page's script`, held: [APP, WASM] }] : []),
+    ]);
+    for (const row of variants) {
         test(row.name, async ({ page, browser }) => {
             let release;
             const held = new Promise((r) => { release = r; });
-            await page.route(WASM, async (route) => { await held; await route.continue(); });
-            await page.goto('/');
+            for (const file of row.held) await page.route(file, async (route) => { await held; await route.continue(); });
+            if (row.held.includes(APP)) {
+                // Neither loaded nor parsed to its end for the browser while its module waits.
+                await page.goto('/', { waitUntil: 'commit' });
+                await expect(page.getByRole('button', { name: 'Datei speichern' })).toBeVisible();
+            } else {
+                await page.goto('/');
+            }
             await row.act(page);
             expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
             const saved = async (p, before = () => {}) => {
