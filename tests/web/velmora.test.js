@@ -522,6 +522,15 @@ test.describe('an error of a script that is not the page\'s own', () => {
     };
     const injected = (url) => async (page) => {
         await page.route(url, (route) => route.fulfill({ contentType: 'text/javascript', body: `(${fault})();` }));
+        // A host that adds another origin's script must allow it in the page's policy too.
+        const origin = /^https?:/.test(url) && new URL(url).origin;
+        if (origin) {
+            await page.route((u) => u.pathname === '/', async (route) => {
+                const response = await route.fetch();
+                const body = (await response.text()).replace("script-src 'self'", `script-src 'self' ${origin}`);
+                await route.fulfill({ response, body });
+            });
+        }
         await page.addInitScript((src) => {
             document.addEventListener('readystatechange', () => {
                 const s = document.createElement('script');
@@ -577,6 +586,7 @@ test.describe('commands given while the core loads', () => {
     const rows = [
         {
             name: 'a calculation, then entries typed without "Berechnen"',
+            firstView: true,
             async act(page) {
                 await enter(page, CASES.find((c) => c.name === 'road'));
                 await page.getByRole('textbox', { name: 'Pioniere', exact: true }).fill('99');
@@ -598,6 +608,7 @@ test.describe('commands given while the core loads', () => {
         },
         {
             name: 'a failed calculation: its box once the core is ready',
+            firstView: true,
             async act(page) {
                 await enter(page, CASES.find((c) => c.name === 'road'));
                 await enter(page, CASES.find((c) => c.name === 'bad-buerger'));
@@ -606,12 +617,25 @@ test.describe('commands given while the core loads', () => {
             entries: ['1', '2', 'abc', '4', '5'],
         },
     ];
-    for (const row of rows) {
+    // Held back: the core alone, or the page's script too (the first frame
+    // drawn, its buttons not yet wired: the head's script keeps their taps).
+    // The rows that stay on the calculator's first view take both.
+    const variants = rows.flatMap((row) => [
+        { ...row, held: [WASM] },
+        ...(row.firstView ? [{ ...row, name: `${row.name}, before the page's script`, held: [APP, WASM] }] : []),
+    ]);
+    for (const row of variants) {
         test(row.name, async ({ page, browser }) => {
             let release;
             const held = new Promise((r) => { release = r; });
-            await page.route(WASM, async (route) => { await held; await route.continue(); });
-            await page.goto('/');
+            for (const file of row.held) await page.route(file, async (route) => { await held; await route.continue(); });
+            if (row.held.includes(APP)) {
+                // Neither loaded nor parsed to its end for the browser while its module waits.
+                await page.goto('/', { waitUntil: 'commit' });
+                await expect(page.getByRole('button', { name: 'Datei speichern' })).toBeVisible();
+            } else {
+                await page.goto('/');
+            }
             await row.act(page);
             expect(await page.evaluate(() => document.documentElement.dataset.ready)).toBeUndefined();
             const saved = async (p, before = () => {}) => {
@@ -688,6 +712,103 @@ test.describe('any error the page did not expect: the desktop\'s internal-error 
             await box.getByRole('button', { name: 'OK' }).click();
             await expect(box).toBeHidden();
         });
+    }
+});
+
+// The page's own policy, not only the absence of reports: what it forbids is
+// refused, while the page starts and calculates under it. A context of its
+// own (not the tests' watched one), since this sets off violations on purpose.
+test('the page\'s security policy is in force, and the page calculates under it', async ({ browser }) => {
+    const context = await browser.newContext();
+    try {
+        const page = await context.newPage();
+        await page.addInitScript(() => {
+            self.violations = [];
+            document.addEventListener('securitypolicyviolation', (e) => {
+                self.violations.push(`${e.effectiveDirective} ${e.disposition}`);
+            });
+        });
+        await open(page, '/#RadioGroup1=0&Edit1=12&Edit2=7&Edit3=5&Edit4=3&Edit5=1');
+        await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).toHaveText('3,336');
+        expect(await page.evaluate(() => self.violations)).toEqual([]);
+
+        const elsewhere = 'http://127.0.0.2:9';
+        const tried = await page.evaluate(async (other) => {
+            const loads = (element) => new Promise((done) => {
+                element.addEventListener('load', () => done('loaded'));
+                element.addEventListener('error', () => done('refused'));
+                document.head.append(element);
+            });
+            const found = {};
+            // From a task of the page's own: the driver's evaluation may eval as it likes.
+            found.eval = await new Promise((done) => setTimeout(() => {
+                try {
+                    done(String(eval('1')));
+                } catch (e) {
+                    done(e.name);
+                }
+            }));
+            const button = document.createElement('button');
+            button.setAttribute('onclick', 'self.handlerRan = true');
+            document.body.append(button);
+            button.click();
+            button.remove();
+            found.handler = self.handlerRan ? 'ran' : 'refused';
+            const inline = document.createElement('script');
+            inline.textContent = 'self.inlineRan = true';
+            document.head.append(inline);
+            found.inlineScript = self.inlineRan ? 'ran' : 'refused';
+            const script = document.createElement('script');
+            script.src = `${other}/script.js`;
+            found.foreignScript = await loads(script);
+            const style = document.createElement('style');
+            style.textContent = 'body { --policy-probe: 1; }';
+            document.head.append(style);
+            found.inlineStyle = getComputedStyle(document.body).getPropertyValue('--policy-probe') ? 'applied' : 'refused';
+            const image = new Image();
+            image.src = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
+            found.dataImage = await new Promise((done) => {
+                image.onload = () => done('loaded');
+                image.onerror = () => done('refused');
+            });
+            try {
+                await fetch(`${other}/`);
+                found.fetch = 'answered';
+            } catch (e) {
+                found.fetch = e.name;
+            }
+            found.dataWorker = await new Promise((done) => {
+                try {
+                    const worker = new Worker('data:text/javascript,postMessage(0)');
+                    worker.onmessage = () => done('started');
+                    worker.onerror = () => done('refused');
+                } catch {
+                    done('refused');
+                }
+            });
+            return found;
+        }, elsewhere);
+        expect(tried).toEqual({
+            eval: 'EvalError', handler: 'refused', inlineScript: 'refused', foreignScript: 'refused',
+            inlineStyle: 'refused', dataImage: 'refused', fetch: 'TypeError', dataWorker: 'refused',
+        });
+        await expect.poll(() => page.evaluate(() => [...new Set(self.violations)].sort())).toEqual([
+            'connect-src enforce', 'img-src enforce', 'script-src enforce', 'script-src-attr enforce',
+            'script-src-elem enforce', 'style-src-elem enforce', 'worker-src enforce',
+        ]);
+        // Still the page's own: it calculates.
+        await enter(page, CASES.find((c) => c.name === 'thousand'));
+        await expect(calculator(page).getByRole('status', { name: 'Nahrung', exact: true })).not.toHaveText('3,336');
+
+        // A host that reads _headers sends the same policy, with what only a header can say.
+        const meta = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
+        const headers = fs.readFileSync(path.join(SITE, '_headers'), 'utf8');
+        for (const rule of ['/', '/index.html']) {
+            const block = headers.split(/\n(?=\S)/).find((b) => b.split('\n')[0] === rule);
+            expect(block.split('\n'), rule).toContain(`  Content-Security-Policy: ${meta}; frame-ancestors 'none'`);
+        }
+    } finally {
+        await context.close();
     }
 });
 

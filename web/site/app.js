@@ -86,17 +86,20 @@ const commands = [
 const commandNamed = new Map(commands.map((c) => [c.name, c]));
 
 // What the controls hold now, or (start) what the page itself set them to:
-// what the user typed while the page loaded is no start value.
-function inputsOf(command, start = false) {
+// what the user typed while the page loaded is no start value; or what they
+// held (held: id -> value or checked) when a tap came before this script.
+function inputsOf(command, start = false, held = null) {
+    const value = (c) => (held ? held[c.id] : start ? c.defaultValue : c.value);
+    const checked = (c) => (held ? held[c.id] : start ? c.defaultChecked : c.checked);
     const inputs = {};
     for (const [key, items] of Object.entries(command.inputs)) {
         const control = document.getElementById(command.id + key);
         if (items === null) {
-            inputs[key] = start ? control.defaultValue : control.value;
+            inputs[key] = value(control);
         } else if (control.type === 'checkbox') {
-            inputs[key] = (start ? control.defaultChecked : control.checked) ? 1 : 0;
+            inputs[key] = checked(control) ? 1 : 0;
         } else {
-            const chosen = [...app.querySelectorAll(`input[name="${key}"]`)].find((r) => (start ? r.defaultChecked : r.checked));
+            const chosen = [...app.querySelectorAll(`input[name="${key}"]`)].find(checked);
             inputs[key] = chosen ? Number(chosen.value) : 0;
         }
     }
@@ -134,9 +137,9 @@ function runWaiting() {
         }
     }
 }
-const userCommand = (name) => () => {
+const userCommand = (name, held = null) => () => {
     const command = commandNamed.get(name);
-    const inputs = inputsOf(command);
+    const inputs = inputsOf(command, false, held);
     if (calc && !waiting.length) runCommand(name, inputs);
     else waiting.push(() => { showInputs(command, inputs, typed.get(name)); runCommand(name, inputs); });
 };
@@ -148,6 +151,14 @@ on('Button2', () => whenReady(saveReport));
 on('Button4', () => whenReady(() => { preparePrint(); print(); }));
 on('Button3', () => { if (!form2.open) form2.show(); form2.querySelector('textarea').focus(); });
 on('Button5', () => { if (!form3.open) form3.showModal(); });
+// Taps on the first frame before this script ran (index.html kept them):
+// given now, in order, a command with what the controls held at its tap.
+self.velmoraWired = true;
+for (const { id, held } of self.velmoraEarlyTaps || []) {
+    const name = { Button1: 'main', Button6: 'tax', 'Form3-Button1': 'expansion' }[id];
+    if (name) userCommand(name, held)();
+    else byId(id).click();
+}
 
 // --- the core ------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 //     await d.click(selector) / d.fill(selector, text) / d.press(key)
 //     d.keysActivate                  // false where a pressed key activates nothing
 //     await d.resize(width, height)   // the page's viewport, in CSS pixels
-//     await d.screenshot(file)        // the whole page
+//     await d.screenshot(file)        // the whole page ({ whole: false }: the screen)
 //     await d.download(selector)      // clicks; the downloaded file's name and bytes
 //     d.takeErrors()                  // page errors and policy violations since the last call
 //     await d.close()
@@ -214,8 +214,8 @@ class PuppeteerDriver extends Driver {
         return this.page.setViewport({ width, height });
     }
 
-    async screenshot(file) {
-        await this.page.screenshot({ path: file, fullPage: true });
+    async screenshot(file, { whole = true } = {}) {
+        await this.page.screenshot({ path: file, fullPage: whole });
     }
 
     async close() {
@@ -326,15 +326,15 @@ class WebKitDriver extends Driver {
     }
 
     // A screenshot holds what the window shows: a window as high as the page.
-    async screenshot(file) {
+    async screenshot(file, { whole = true } = {}) {
         const [width, height] = await this.run(() => [innerWidth, innerHeight]);
-        const whole = await this.run(() => document.documentElement.scrollHeight);
-        await this.resize(width, Math.max(whole, height));
-        // Drawn anew at the new size: two frames, and a moment for the window.
+        const pageHeight = whole ? await this.run(() => document.documentElement.scrollHeight) : height;
+        if (pageHeight > height) await this.resize(width, pageHeight);
+        // Drawn anew (at the new size): two frames, and a moment for the window.
         await this.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
         await sleep(500);
         fs.writeFileSync(file, Buffer.from(await this.driver.takeScreenshot(), 'base64'));
-        await this.resize(width, height);
+        if (pageHeight > height) await this.resize(width, height);
     }
 
     async close() {

@@ -265,6 +265,45 @@ export const ROADS = [
         }
     }],
 
+    // The roads fail on any report of the page's policy; this one shows that
+    // the engine holds the page to it: what it forbids is refused (an
+    // inline script, eval from a task of the page's own), and then reported.
+    ['the page\'s security policy is in force', async (d, run) => {
+        const u = await ready(d, `/${ROAD_LINK}`);
+        assert.equal(await u.text([['status', 'Nahrung']]), '3,336');
+        const tried = await d.run(() => new Promise((done) => {
+            const seen = window.__policyProbe = [];
+            addEventListener('securitypolicyviolation', (e) => seen.push(e.disposition || 'enforce'));
+            const inline = document.createElement('script');
+            inline.textContent = 'self.__inlineRan = true';
+            document.head.append(inline);
+            setTimeout(() => {
+                let evaluated;
+                try {
+                    evaluated = String(eval('1'));
+                } catch (e) {
+                    evaluated = e.name;
+                }
+                done({ inline: self.__inlineRan ? 'ran' : 'refused', eval: evaluated });
+            });
+        }));
+        assert.deepEqual(tried, { inline: 'refused', eval: 'EvalError' });
+        const seen = await waitFor('both refusals reported', async () => {
+            const s = await d.run(() => window.__policyProbe);
+            return s.filter((x) => x === 'enforce').length >= 2 && s;
+        });
+        assert.equal(seen.filter((x) => x === 'enforce').length, 2);
+        // A page that came through the host (not from the worker) carries the
+        // same policy report-only too: its reports reach the host.
+        const copies = seen.filter((x) => x === 'report').length;
+        await waitFor('the reports at the host', () => run.host.reports.length >= copies);
+        const taken = [...await d.takeErrors(), ...run.host.takeReports()];
+        assert.deepEqual(taken.filter((e) => !/^policy violation|Content.Security.Policy/i.test(e)), []);
+        assert.ok(taken.length >= 2, 'the refusals among the page\'s errors');
+        await u.calculate(caseNamed('thousand'));
+        assert.equal(await u.text([['status', 'Nahrung']]), '40');
+    }],
+
     ['narrow and wide: every text whole, nothing overlapping; screenshots', async (d, run) => {
         for (const [width, height] of [[360, 740], [1280, 800]]) {
             await d.resize(width, height);
@@ -280,7 +319,9 @@ export const ROADS = [
         await d.resize(1280, 800);
     }],
 
-    ['axe-core, WCAG 2.2 A and AA: no violation on any view, wide and narrow', async (d) => {
+    // The windows and the box are checked here too, on the way: whole texts,
+    // nothing overlapping, and a screenshot of the screen as it shows them.
+    ['axe-core, WCAG 2.2 A and AA: no violation on any view, wide and narrow; the windows whole', async (d, run) => {
         for (const [width, height] of [[1280, 800], [360, 740]]) {
             await d.resize(width, height);
             const u = await ready(d);
@@ -288,30 +329,39 @@ export const ROADS = [
             const views = [
                 ['rechner', () => u.calculate({ mode: 0, entries: ['1000', '1000', '1000', '1000', '1000'] })],
                 ['steuer', () => u.tax([1, 1, 1, 1, 1])],
-                ['produktionsketten', async () => {
+                ['produktionsketten', '#Form2', async () => {
                     await u.tab('Rechner');
                     await u.click(['button', 'Produktionsketten']);
                 }],
-                ['expansion', async () => {
+                ['expansion', '#Form3', async () => {
                     await u.click(['dialog', 'Produktionsketten'], ['button', 'Schließen']);
                     await u.openExpansion();
                     await u.check(window, ['checkbox', 'Parfüm']);
                     await u.click(window, ['button', 'Berechnen']);
                 }],
-                ['fehler', async () => {
+                ['fehler', '#error-box', async () => {
                     await u.fill([window, ['textbox', 'Anzahl der Markthäuser']], 'zwei');
                     await u.click(window, ['button', 'Berechnen']);
                     await u.waitForBox();
                 }],
             ];
             const violations = [];
-            for (const [view, reach] of views) {
+            const layout = [];
+            for (const [view, ...rest] of views) {
+                const reach = rest.pop();
+                const [root] = rest;
                 await reach();
                 const found = await u.axe();
                 violations.push(...found.violations.map((v) => `${width}: ${view}: ${v}`));
                 assert.ok(found.passes.includes('target-size'), `${width}: ${view}: target-size ran`);
+                if (!root) continue;
+                // From its top: a scrolled window's content passes below its title bar.
+                await d.run((r) => { document.querySelector(r).scrollTop = 0; }, root);
+                layout.push(...(await u.layoutProblems(root)).map((p) => `${width}: ${view}: ${p}`));
+                await d.screenshot(path.join(run.screenshots, `${run.engine}-${view}-${width}x${height}.png`), { whole: false });
             }
             assert.deepEqual(violations, []);
+            assert.deepEqual(layout, []);
         }
         await d.resize(1280, 800);
     }],
