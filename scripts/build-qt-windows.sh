@@ -57,8 +57,9 @@ if [[ ${1:-} != --prefix ]]; then
     fi
 fi
 
-# Bump when the patch or what is installed besides Qt's own files changes.
-layout=2
+# Bump when the patch, what is installed besides Qt's own files or the build's
+# environment changes (3: SOURCE_DATE_EPOCH, below).
+layout=3
 compiler=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix gcc-mingw-w64-base \
     mingw-w64-x86-64-dev 2>/dev/null || true)
 source scripts/lib/cached-build.sh
@@ -81,6 +82,14 @@ if [[ ! -d $work/src ]]; then
     patch_source "$work/src.tmp" || { echo "build-qt-windows.sh: the Qt source no longer takes the DirectWrite patch" >&2; exit 1; }
     mv "$work/src.tmp" "$work/src"
 fi
+
+# The DLLs are part of the downloads, which rebuild byte for byte: the times
+# written into them (the linker's in each PE header, rcc's file times) are
+# the source package's, as Debian's own builds take them. The toolchain
+# file's `--no-insert-timestamp` does not reach Qt's links: without this
+# their headers carried the time of the build.
+export SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/src/debian/changelog" -STimestamp)
 
 if [[ ! -f $work/build/build.ninja ]]; then
     echo "Configuring Qt $qt_version for Windows (log: $work/configure.log)" >&2

@@ -16,7 +16,7 @@ export VELMORA_WERROR=${VELMORA_WERROR:-OFF}
 build=build/windows
 toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
 
-scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis osslsigncode dpkg-dev \
+scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis osslsigncode strip-nondeterminism dpkg-dev \
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
 
 [[ ${1:-} == --deps ]] && exit 0
@@ -25,6 +25,18 @@ scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis oss
 for var in VELMORA_SIGN_CERT VELMORA_SIGN_KEY; do
     [[ -n ${!var:-} ]] && export "$var=$(realpath "${!var}")"
 done
+
+# The one time the downloads carry (rcc's file times, the zip's entries):
+# the environment's, else the last commit's, so that a rebuild of the same
+# commit gives the same bytes (docs/windows.md, "Reproducible builds").
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    if [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$PWD" ]]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    else
+        echo "windows.sh: not a git checkout and no SOURCE_DATE_EPOCH: the downloads carry today's time" >&2
+    fi
+fi
+[[ -n ${SOURCE_DATE_EPOCH:-} ]] && export SOURCE_DATE_EPOCH
 
 qt=$(scripts/build-qt-windows.sh)
 
