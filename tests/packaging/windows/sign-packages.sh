@@ -83,24 +83,34 @@ for file in velmora-*-windows-x64.zip velmora-*-setup.exe; do
 done
 echo "ok: packed again, the unsigned zip and installer are the build's own"
 
-# The signed program is the unsigned one with the signature attached, as
-# docs/windows.md tells a user to check a download; the rest of the zip is
-# the same file for file.
-signed_program=$(ls "$work"/signed/unpacked/*/Velmora.exe)
-osslsigncode extract-signature -in "$signed_program" -out program.sig >extract.log 2>&1 ||
-    { cat extract.log >&2; fail "no signature to extract from the signed program"; }
-osslsigncode attach-signature -CAfile ca.pem -sigin program.sig -in "$unsigned" -out attached.exe \
-    >attach.log 2>&1 || { cat attach.log >&2; fail "the signed program's signature does not fit the unsigned program"; }
-cmp attached.exe "$signed_program" || fail "the signed program is more than the unsigned one and its signature"
-diff -r -x Velmora.exe "$work/signed/unpacked" "$work/unsigned/unpacked" ||
+# signed_copy_of SIGNED UNSIGNED: SIGNED is UNSIGNED with SIGNED's signature
+# attached, as docs/windows.md tells a user to check a download
+# (osslsigncode checks on the way that the signature fits the file).
+signed_copy_of() {
+    local name=$3
+    osslsigncode extract-signature -in "$1" -out "$name.sig" >"$name.extract.log" 2>&1 ||
+        { cat "$name.extract.log" >&2; fail "$name: no signature to extract"; }
+    osslsigncode attach-signature -CAfile ca.pem -sigin "$name.sig" -in "$2" -out "$name.attached" \
+        >"$name.attach.log" 2>&1 || { cat "$name.attach.log" >&2; fail "$name: the signature does not fit the unsigned file"; }
+    cmp "$name.attached" "$1" || fail "$name: the signed file is more than the unsigned one and its signature"
+}
+
+# The signed zip: the unsigned program with its signature, the rest the
+# same file for file.
+signed_copy_of "$(ls "$work"/signed/unpacked/*/Velmora.exe)" "$unsigned" zip-program
+diff -r -x Velmora.exe -x "*.verify" "$work/signed/unpacked" "$work/unsigned/unpacked" ||
     fail "the signed zip differs from the unsigned one beyond the program"
 echo "ok: the signed zip is the unsigned one with the program's signature attached"
 
-# The signed installer's files: the same signed program, the rest as in
-# the unsigned installer (its uninstaller is checked by its signature above).
+# The signed installer's files, as 7-Zip unpacks them (its uninstaller is
+# the one the installer wrote): the unsigned installer's, the program and
+# the uninstaller with their signatures attached.
 7z x -y -o"$work/signed/setup" "$setup" >/dev/null
 7z x -y -o"$work/unsigned/setup" "$(ls "$work"/unsigned/velmora-*-setup.exe)" >/dev/null
-cmp "$work/signed/setup/Velmora.exe" "$signed_program" || fail "the signed installer holds another program"
+cmp "$work/signed/setup/Uninstall.exe" "$installed/Uninstall.exe" ||
+    fail "7-Zip unpacks another uninstaller than the installer writes"
+signed_copy_of "$work/signed/setup/Velmora.exe" "$work/unsigned/setup/Velmora.exe" setup-program
+signed_copy_of "$work/signed/setup/Uninstall.exe" "$work/unsigned/setup/Uninstall.exe" uninstaller
 diff -r -x Velmora.exe -x Uninstall.exe "$work/signed/setup" "$work/unsigned/setup" ||
-    fail "the signed installer's files differ from the unsigned one's beyond the program"
-echo "ok: the signed installer holds the unsigned one's files and the signed program"
+    fail "the signed installer's files differ from the unsigned one's beyond the program and uninstaller"
+echo "ok: the signed installer holds the unsigned one's files, the program and uninstaller with their signatures attached"
