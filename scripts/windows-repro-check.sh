@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/windows.sh --deps
-scripts/ensure-packages.sh git diffoscope-minimal p7zip-full
+scripts/ensure-packages.sh git diffoscope-minimal binutils unzip xxd p7zip-full
 [[ -z $(git status --porcelain --untracked-files=no) ]] ||
     echo "windows-repro-check.sh: uncommitted changes are left out: it builds commit $(git rev-parse --short HEAD)"
 
