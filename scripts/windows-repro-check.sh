@@ -16,6 +16,9 @@ scripts/ensure-packages.sh git diffoscope-minimal binutils unzip xxd p7zip-full
     echo "windows-repro-check.sh: uncommitted changes are left out: it builds commit $(git rev-parse --short HEAD)"
 
 work=$(mktemp -d /tmp/velmora-repro.XXXXXX)
+# Kept only when the downloads differ, for a closer look.
+keep=
+trap '[[ -n $keep ]] || rm -rf "$work"' EXIT
 commit=$(git rev-parse HEAD)
 # Built at once, so the second build's sources are checked out later than
 # the first's: file times differ too.
@@ -72,8 +75,8 @@ for path in "$first"/build/windows/{Velmora.exe,velmora-*-windows-x64.zip,velmor
     fi
 done
 if ((differ > 0)); then
+    keep=1
     echo "windows-repro-check.sh: $differ of $((same + differ)) Windows downloads differ between two builds (both kept in $work)" >&2
     exit 1
 fi
-rm -rf "$work"
 echo "windows-repro-check.sh: all $same downloads the same in both builds"

@@ -77,9 +77,8 @@ echo "ok: without a certificate the program stays unsigned"
 
 # Packed again in another folder and at another time, the unsigned
 # downloads are the build's own, byte for byte.
-for file in velmora-*-windows-x64.zip velmora-*-setup.exe; do
-    cmp "$(ls "$build"/$file)" "$(ls "$work"/unsigned/$file)" ||
-        fail "$file packed again differs from the build's"
+for file in "$build"/velmora-*-windows-x64.zip "$build"/velmora-*-setup.exe; do
+    cmp "$file" "$work/unsigned/${file##*/}" || fail "${file##*/} packed again differs from the build's"
 done
 echo "ok: packed again, the unsigned zip and installer are the build's own"
 
