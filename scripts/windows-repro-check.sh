@@ -50,8 +50,19 @@ echo "windows-repro-check.sh: built twice in $((SECONDS - start)) s"
 report() {
     local file=$work/$3.diffoscope.txt
     diffoscope --text "$file" --exclude-directory-metadata=yes "$1" "$2" >/dev/null 2>&1 || true
-    head -n 300 "$file"
-    echo "(diffoscope's whole report: $file)"
+    if [[ -s $file ]]; then
+        head -n 300 "$file"
+        echo "(diffoscope's whole report: $file)"
+    else
+        echo "(diffoscope finds no difference in $3)"
+    fi
+}
+
+# unpack_installer SETUP FOLDER: the installer's files, as 7-Zip unpacks
+# them, and its list of them with the times it stores for each.
+unpack_installer() {
+    7z x -y -o"$2/files" "$1" >/dev/null
+    7z l -slt "$1" | sed '1,/^----------$/d' >"$2/contents.txt"
 }
 
 # Each download of the first build against the second's.
@@ -65,17 +76,17 @@ for path in "$first"/build/windows/{Velmora.exe,velmora-*-windows-x64.zip,velmor
         continue
     fi
     differ=$((differ + 1))
+    keep=1
     echo "DIFFERENT: $name"
     report "$path" "$other" "$name"
     if [[ $name == *-setup.exe ]]; then
-        # diffoscope sees no files in an installer: those 7-Zip unpacks.
-        7z x -y -o"$work/first-setup" "$path" >/dev/null
-        7z x -y -o"$work/second-setup" "$other" >/dev/null
+        # diffoscope sees no files in an installer.
+        unpack_installer "$path" "$work/first-setup"
+        unpack_installer "$other" "$work/second-setup"
         report "$work/first-setup" "$work/second-setup" "$name-unpacked"
     fi
 done
 if ((differ > 0)); then
-    keep=1
     echo "windows-repro-check.sh: $differ of $((same + differ)) Windows downloads differ between two builds (both kept in $work)" >&2
     exit 1
 fi
