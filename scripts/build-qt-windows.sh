@@ -57,8 +57,9 @@ if [[ ${1:-} != --prefix ]]; then
     fi
 fi
 
-# Bump when the patch or what is installed besides Qt's own files changes.
-layout=2
+# Bump when the patch, what is installed besides Qt's own files or the build's
+# environment changes (3: SOURCE_DATE_EPOCH, 4: the source's path, below).
+layout=4
 compiler=$(dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix gcc-mingw-w64-base \
     mingw-w64-x86-64-dev 2>/dev/null || true)
 source scripts/lib/cached-build.sh
@@ -82,11 +83,23 @@ if [[ ! -d $work/src ]]; then
     mv "$work/src.tmp" "$work/src"
 fi
 
+# The DLLs are part of the downloads, which rebuild byte for byte: the times
+# written into them (the linker's in each PE header, rcc's file times) are
+# the source package's, as Debian's own builds take them. The toolchain
+# file's `--no-insert-timestamp` does not reach Qt's links: without this
+# their headers carried the time of the build.
+export SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$work/src/debian/changelog" -STimestamp)
+# A few source paths stay in the DLLs (Widgets' spin boxes name their own
+# files); the work folder follows the home, so it is written as one name.
+prefix_map="-ffile-prefix-map=$work=/velmora-qt"
+
 if [[ ! -f $work/build/build.ninja ]]; then
     echo "Configuring Qt $qt_version for Windows (log: $work/configure.log)" >&2
     cmake -S "$work/src" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
+        -DCMAKE_C_FLAGS="$prefix_map" -DCMAKE_CXX_FLAGS="$prefix_map" \
         "${qt_options[@]}" >"$work/configure.log" 2>&1 || { tail -n 40 "$work/configure.log" >&2; exit 1; }
 fi
 echo "Building $what: 45 minutes on two cores niced beside a whole CI run (log: $work/build.log)" >&2

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 linux_build=${1:-}
 
 scripts/ensure-packages.sh wine64 wine xvfb xauth xdotool x11-utils unzip poppler-utils cups \
-    python3-pefile openssl osslsigncode
+    python3-pefile openssl osslsigncode p7zip-full
 
 scripts/windows.sh --with-tests
 build=$PWD/build/windows

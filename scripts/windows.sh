@@ -16,7 +16,7 @@ export VELMORA_WERROR=${VELMORA_WERROR:-OFF}
 build=build/windows
 toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
 
-scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis osslsigncode dpkg-dev \
+scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis osslsigncode strip-nondeterminism dpkg-dev \
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n googletest
 
 [[ ${1:-} == --deps ]] && exit 0
@@ -25,6 +25,18 @@ scripts/ensure-packages.sh g++-mingw-w64-x86-64-posix cmake ninja-build nsis oss
 for var in VELMORA_SIGN_CERT VELMORA_SIGN_KEY; do
     [[ -n ${!var:-} ]] && export "$var=$(realpath "${!var}")"
 done
+
+# The time the zip's entries carry: the environment's, else the last
+# commit's, so that a rebuild of the same commit gives the same bytes
+# (docs/windows.md, "Reproducible builds").
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    if [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$PWD" ]]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    else
+        echo "windows.sh: not a git checkout and no SOURCE_DATE_EPOCH: the downloads carry today's time" >&2
+    fi
+fi
+[[ -n ${SOURCE_DATE_EPOCH:-} ]] && export SOURCE_DATE_EPOCH
 
 qt=$(scripts/build-qt-windows.sh)
 
@@ -36,10 +48,15 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH=/usr -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
     -DGTest_DIR="$gtest_dir" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/wine/wine-run.sh" >/dev/null
+# rcc writes each resource's file time, SOURCE_DATE_EPOCH when set: a fixed
+# one instead, so that the program changes only with its sources, and a build
+# folder carried on from an older commit (whose resources rcc does not pack
+# anew) gives the bytes of a fresh one.
+build_env=(env -u SOURCE_DATE_EPOCH QT_RCC_SOURCE_DATE_OVERRIDE=1)
 if [[ ${1:-} == --with-tests ]]; then
-    cmake --build "$build" -j"$(nproc)"
+    "${build_env[@]}" cmake --build "$build" -j"$(nproc)"
 else
-    cmake --build "$build" -j"$(nproc)" --target Velmora
+    "${build_env[@]}" cmake --build "$build" -j"$(nproc)" --target Velmora
 fi
 (cd "$build" && cpack -C Release >/dev/null)
 ls -l "$build"/Velmora.exe "$build"/velmora-*-windows-x64.zip "$build"/velmora-*-setup.exe

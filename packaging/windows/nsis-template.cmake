@@ -1,7 +1,9 @@
-# velmora_nsis_template(<output>): CMake's own CPack NSIS template with three
+# velmora_nsis_template(<output>): CMake's own CPack NSIS template with four
 # changes, written to <output> (a folder CPack is then pointed at):
 #   - a 64-bit installer for the 64-bit program (wine64 runs it without a
 #     32-bit wine);
+#   - no file times stored: the installer rebuilds byte for byte, and the
+#     installed files carry the time they were installed;
 #   - German and English pages only, German first: the installer falls back to
 #     it where Windows speaks neither;
 #   - the uninstaller removes the vendor's registry key once it is empty.
@@ -25,9 +27,9 @@ function(velmora_nsis_template output_dir)
     endif()
     file(READ ${source} text)
 
-    velmora_nsis_template_replace(text "the 64-bit target"
+    velmora_nsis_template_replace(text "the 64-bit target and no file times"
         "; CPack install script designed for a nmake build\n"
-        "Target amd64-unicode\n; CPack install script designed for a nmake build\n")
+        "Target amd64-unicode\nSetDateSave off\n; CPack install script designed for a nmake build\n")
 
     # The language list runs from English, the default, to Welsh.
     set(first "  !insertmacro MUI_LANGUAGE \"English\" ;first language is the default language\n")
