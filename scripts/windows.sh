@@ -26,17 +26,10 @@ for var in VELMORA_SIGN_CERT VELMORA_SIGN_KEY; do
     [[ -n ${!var:-} ]] && export "$var=$(realpath "${!var}")"
 done
 
-# The time the zip's entries carry: the environment's, else the last
-# commit's, so that a rebuild of the same commit gives the same bytes
+# The time the zip's entries carry, the same for every rebuild of a commit
 # (docs/windows.md, "Reproducible builds").
-if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-    if [[ $(git rev-parse --show-toplevel 2>/dev/null) == "$PWD" ]]; then
-        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-    else
-        echo "windows.sh: not a git checkout and no SOURCE_DATE_EPOCH: the downloads carry today's time" >&2
-    fi
-fi
-[[ -n ${SOURCE_DATE_EPOCH:-} ]] && export SOURCE_DATE_EPOCH
+. scripts/lib/version.sh
+velmora_export_source_date_epoch
 
 qt=$(scripts/build-qt-windows.sh)
 
