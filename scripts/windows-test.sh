@@ -59,7 +59,12 @@ ln -sfn ../../c: "$WINEPREFIX/dosdevices/unc/localhost/c\$"
 # are run without these.
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 winpthread=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
-export WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w "$winpthread")"
+source scripts/lib/wine-path.sh
+WINEPATH=
+for dir in "$qt/bin" "$runtime" "$winpthread"; do
+    WINEPATH+="${WINEPATH:+;}$(velmora_wine_path "$dir")"
+done
+export WINEPATH
 
 echo "== tests under wine"
 # One at a time: the window tests share one display and its keyboard focus.

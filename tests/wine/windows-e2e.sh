@@ -19,6 +19,8 @@ build=$(realpath "${2:?build folder}")
 linux_build=${3:-}
 
 source "$(dirname "$0")/../../scripts/lib/version.sh"
+# shellcheck source=scripts/lib/wine-path.sh
+source "$(dirname "$0")/../../scripts/lib/wine-path.sh"
 title="Quirrel's Velmora Rechner v$(velmora_shown_version)"
 work=$(mktemp -d)
 pids=()
@@ -129,7 +131,9 @@ run_and_save() {
     pids+=($!)
     window=$(main_window "${pids[-1]}")
     echo "ok: $what showed \"$title\""
-    calculate_and_save "$window" "$(winepath -w "$report")"
+    local winreport
+    winreport=$(velmora_wine_path "$report")
+    calculate_and_save "$window" "$winreport"
     wait_for_file "$report"
 }
 

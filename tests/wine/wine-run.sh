@@ -7,6 +7,8 @@
 # file too: on Windows it logs to the debugger, and wine passes no QT_*
 # variable that would turn that off.
 set -uo pipefail
+# shellcheck source=scripts/lib/wine-path.sh
+source "$(dirname "$0")/../../scripts/lib/wine-path.sh"
 qtest=0
 [[ ${1:-} == --qtest ]] && { qtest=1; shift; }
 out=$(mktemp)
@@ -15,7 +17,13 @@ trap 'rm -f "$out" "$log"' EXIT
 program=$1
 shift
 if [[ $qtest == 1 ]]; then
-    wine "$program" "$@" -o "$(winepath -w "$log"),txt" >"$out" 2>&1
+    winlog=$(velmora_wine_path "$log") || exit 1
+    # QtTest takes the name up to the first comma, the format after it.
+    if [[ $winlog == *,* ]]; then
+        echo "wine-run.sh: QtTest cannot log to $winlog (a comma); set TMPDIR elsewhere" >&2
+        exit 1
+    fi
+    wine "$program" "$@" -o "$winlog,txt" >"$out" 2>&1
 else
     wine "$program" "$@" >"$out" 2>&1
 fi

@@ -7,6 +7,8 @@
 # them).
 #   sign-packages.sh BUILD_DIR WORK_DIR
 set -euo pipefail
+# shellcheck source=scripts/lib/wine-path.sh
+source "$(dirname "$0")/../../../scripts/lib/wine-path.sh"
 build=$(realpath "${1:?build folder}")
 work=${2:?work folder}
 rm -rf "$work"
@@ -57,10 +59,11 @@ verify "$setup"
 # wine returns when the program has ended; the wine server itself may stay,
 # kept by the Windows test run for its length, so it is not waited for.
 installed=$work/installed
-wine "$setup" /S /D="$(winepath -w "$installed")" >"$work/wine.log" 2>&1 || fail "the signed installer failed"
+wininstalled=$(velmora_wine_path "$installed")
+wine "$setup" /S /D="$wininstalled" >"$work/wine.log" 2>&1 || fail "the signed installer failed"
 [[ -f $installed/Velmora.exe ]] || fail "the signed installer installed nothing"
 verify "$installed/Uninstall.exe"
-wine "$installed/Uninstall.exe" /S _?="$(winepath -w "$installed")" >>"$work/wine.log" 2>&1 || fail "the uninstaller failed"
+wine "$installed/Uninstall.exe" /S _?="$wininstalled" >>"$work/wine.log" 2>&1 || fail "the uninstaller failed"
 # Run in place, the uninstaller stays; the program it removes.
 [[ ! -e $installed/Velmora.exe ]] || fail "the signed uninstaller left the program behind"
 
