@@ -82,7 +82,8 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 echo "== lintian $(basename "$deb")"
-lintian --fail-on error,warning "$deb"
+# TMPDIR: lintian leaves a cache file of its ELF checks there.
+TMPDIR=$work lintian --fail-on error,warning "$deb"
 
 echo "== install"
 dpkg-query -W -f='${Package}\n' | sort >"$work/before"

@@ -394,6 +394,9 @@ TEST(WriteReportFileDeathTest, FileSizeLimitIsAWriteErrorNotTheEnd)
             } catch (const EWriteError& e) {
                 message = e.what();
             }
+            // The threadsafe child ran the test from its start, so this
+            // folder is its own: _Exit would leave it behind.
+            dir.remove();
             // Not a word on stderr: the size limit holds for it too.
             std::_Exit(message == "Stream write error" ? 0 : 1);
         },
