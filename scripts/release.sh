@@ -147,7 +147,7 @@ date=$(awk -v v="$shown" '$1 == "##" && $2 == v { print substr($3, 2, 10) }' NEW
     for name in velmora_"$version"_amd64.deb "velmora-$version-windows-x64.zip" "velmora-$version-setup.exe" \
         "velmora-$version-web.zip" "velmora-$version.tar.gz"; do
         case $name in
-        *.deb) what="Debian 12 und Ubuntu: \`sudo apt install ./$name\`" ;;
+        *.deb) what="Debian 12: \`sudo apt install ./$name\`" ;;
         *-windows-x64.zip) what="Windows, ohne Installation: auspacken, Velmora.exe starten" ;;
         *-setup.exe) what="Windows: Installationsprogramm" ;;
         *-web.zip) what="die Webseite, für jeden Server statischer Dateien" ;;

@@ -144,9 +144,9 @@ const userCommand = (name, held = null) => () => {
     else waiting.push(() => { showInputs(command, inputs, typed.get(name)); runCommand(name, inputs); });
 };
 const on = (id, f) => byId(id).addEventListener('click', f);
-on('Button1', userCommand('main'));
-on('Button6', userCommand('tax'));
-on('Form3-Button1', userCommand('expansion'));
+// The buttons that give a command, by id.
+const commandButtons = { Button1: 'main', Button6: 'tax', 'Form3-Button1': 'expansion' };
+for (const [id, name] of Object.entries(commandButtons)) on(id, userCommand(name));
 on('Button2', () => whenReady(saveReport));
 on('Button4', () => whenReady(() => { preparePrint(); print(); }));
 on('Button3', () => { if (!form2.open) form2.show(); form2.querySelector('textarea').focus(); });
@@ -155,7 +155,7 @@ on('Button5', () => { if (!form3.open) form3.showModal(); });
 // given now, in order, a command with what the controls held at its tap.
 self.velmoraWired = true;
 for (const { id, held } of self.velmoraEarlyTaps || []) {
-    const name = { Button1: 'main', Button6: 'tax', 'Form3-Button1': 'expansion' }[id];
+    const name = commandButtons[id];
     if (name) userCommand(name, held)();
     else byId(id).click();
 }
